@@ -45,7 +45,7 @@ std::optional<NumberItem> readItem(const QXmlStreamAttributes& attributes,
             format = a.value();
     }
     NumberItem item;
-    item.Name = px::pxTrimEx2(name.toString());
+    item.Name = px::pxTrimEx2(WithXmlCharactersOnly(name.toString()));
     if (item.Name.isEmpty())
         return std::nullopt;
     const QString valueText = px::pxTrimEx2(value.toString());
@@ -57,7 +57,7 @@ std::optional<NumberItem> readItem(const QXmlStreamAttributes& attributes,
             return std::nullopt;
         item.Value = parsed.value();
     }
-    item.CopyFormat = px::pxTrimEx2(format.toString());
+    item.CopyFormat = px::pxTrimEx2(WithXmlCharactersOnly(format.toString()));
     return item;
 }
 

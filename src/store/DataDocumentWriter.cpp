@@ -37,7 +37,9 @@ qsizetype firstUnwritable(QStringView text) {
     return -1;
 }
 
-QString writable(const QString& text) {
+} // namespace
+
+QString WithXmlCharactersOnly(const QString& text) {
     qsizetype i = firstUnwritable(text);
     if (i < 0)
         return text;
@@ -49,8 +51,6 @@ QString writable(const QString& text) {
     }
     return out;
 }
-
-} // namespace
 
 QByteArray SerializeDataDocument(const QVector<NumberItem>& items) {
     QByteArray bytes;
@@ -66,9 +66,9 @@ QByteArray SerializeDataDocument(const QVector<NumberItem>& items) {
     const QString formatAttr = QStringLiteral("CopyFormat");
     for (const NumberItem& item : items) {
         writer.writeEmptyElement(itemTag);
-        writer.writeAttribute(nameAttr, writable(item.Name));
+        writer.writeAttribute(nameAttr, WithXmlCharactersOnly(item.Name));
         writer.writeAttribute(valueAttr, DecimalText(item.Value));
-        writer.writeAttribute(formatAttr, writable(item.CopyFormat));
+        writer.writeAttribute(formatAttr, WithXmlCharactersOnly(item.CopyFormat));
     }
     writer.writeEndElement();
     writer.writeEndDocument();

@@ -29,6 +29,11 @@ inline constexpr int MaxDataElementDepth = 256;
 // file always loads again.
 QByteArray SerializeDataDocument(const QVector<NumberItem>& items);
 
+// The text with every character XML 1.0 cannot carry replaced by U+FFFD. The
+// reader applies it too, so that what loads saves the same: a UTF-16 file can
+// hold a lone surrogate that the writer could not write back.
+QString WithXmlCharactersOnly(const QString& text);
+
 // The items of a document, by the reader's rules: only /Tallybook/NumberItem
 // counts; the three attributes are trimmed; a row without a name or with a
 // value the value rule refuses is skipped. Fails when the document does not

@@ -287,6 +287,25 @@ private Q_SLOTS:
         QCOMPARE(parsed.value(), (Items{{u"n"_s + expected, 1, expected}}));
     }
 
+    // A UTF-16 document can carry a lone surrogate that the writer cannot
+    // write back; the reader replaces it as the writer would, so a load, a
+    // save and a second load give the same items.
+    void loneSurrogatesInUtf16RoundTrip() {
+        const QString doc = u"<Tallybook><NumberItem Name=\"a"_s + QChar(0xD800) +
+                            u"b\" Value=\"1\" CopyFormat=\""_s + QChar(0xDC00) +
+                            u"\"/></Tallybook>"_s;
+        QByteArray utf16("\xFF\xFE", 2);
+        utf16.append(reinterpret_cast<const char*>(doc.utf16()), doc.size() * 2);
+        const auto loaded = tally::ParseDataDocument(utf16, Locale);
+        QVERIFY(loaded.ok());
+        const QChar r(0xFFFD);
+        QCOMPARE(loaded.value(), (Items{{u"a"_s + r + u"b"_s, 1, QString(r)}}));
+        const auto reloaded =
+            tally::ParseDataDocument(tally::SerializeDataDocument(loaded.value()), Locale);
+        QVERIFY(reloaded.ok());
+        QCOMPARE(reloaded.value(), loaded.value());
+    }
+
     void readFileFailures() {
         QTemporaryDir dir;
         QVERIFY(!tally::ReadDataFile(dir.filePath(u"missing.xml"_s), Locale).ok());
