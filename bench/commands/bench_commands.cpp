@@ -13,11 +13,11 @@
 //
 //   bench_commands [disk folder]   (default: the system's temporary folder)
 
-#include "DataFile.h"
-#include "DataStore.h"
-#include "NumberList.h"
 #include "fakes/FakeDesktop.h"
-#include "frmMain.h"
+#include "mainwindow/NumberList.h"
+#include "shell/frmMain.h"
+#include "store/DataFile.h"
+#include "store/DataStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The copy format against the hand-written Qt call that gives the same text,
 // pattern lookup in the cache included. Run a Release build:
 //   bench_format --benchmark_min_time=0.2
-#include "Format.h"
-#include "LocaleProfile.h"
+#include "services/vba/Format.h"
+#include "services/vba/LocaleProfile.h"
 
 #include <QDate>
 #include <QLocale>

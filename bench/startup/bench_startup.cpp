@@ -5,7 +5,7 @@
 //
 //   bench_startup [rounds]     (needs a display with a tray)
 
-#include "DataFile.h"
+#include "store/DataFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

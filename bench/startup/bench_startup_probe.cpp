@@ -2,7 +2,7 @@
 // moment its main window hides into the tray and then ends it.
 
 #include "ProbeReport.h"
-#include "modMain.h"
+#include "shell/modMain.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
 // Loading and saving the data file against bare QXmlStreamReader and
 // QXmlStreamWriter passes over the same document, and the cost of a poll
 // that finds the file unchanged.
-#include "DataFile.h"
-#include "DataStore.h"
-#include "ItemCollection.h"
+#include "store/DataFile.h"
+#include "store/DataStore.h"
+#include "store/ItemCollection.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

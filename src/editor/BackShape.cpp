@@ -1,4 +1,4 @@
-#include "BackShape.h"
+#include "editor/BackShape.h"
 
 #include <QPainter>
 

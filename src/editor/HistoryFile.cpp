@@ -1,4 +1,4 @@
-#include "HistoryFile.h"
+#include "editor/HistoryFile.h"
 
 #include <QDir>
 #include <QFile>

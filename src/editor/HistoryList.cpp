@@ -1,6 +1,6 @@
-#include "HistoryList.h"
+#include "editor/HistoryList.h"
 
-#include "HistoryFile.h"
+#include "editor/HistoryFile.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
-#include "frmItemEditor.h"
+#include "editor/frmItemEditor.h"
 
-#include "BackShape.h"
-#include "Format.h"
-#include "Px.h"
-#include "PxWidgets.h"
-#include "ValueRule.h"
+#include "editor/BackShape.h"
+#include "services/desktop/PxWidgets.h"
+#include "services/support/Px.h"
+#include "services/vba/Format.h"
+#include "store/ValueRule.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DesktopServices.h"
-#include "ErrorReporter.h"
-#include "HistoryList.h"
-#include "Items.h"
-#include "LocaleProfile.h"
+#include "editor/HistoryList.h"
+#include "services/desktop/DesktopServices.h"
+#include "services/support/ErrorReporter.h"
+#include "services/vba/LocaleProfile.h"
+#include "store/Items.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "GridContextMenu.h"
+#include "mainwindow/GridContextMenu.h"
 
-#include "CommandKeys.h"
+#include "mainwindow/CommandKeys.h"
 
 namespace tally {
 

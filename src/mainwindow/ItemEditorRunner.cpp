@@ -1,4 +1,4 @@
-#include "ItemEditorRunner.h"
+#include "mainwindow/ItemEditorRunner.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Items.h"
-#include "frmItemEditor.h"
+#include "editor/frmItemEditor.h"
+#include "store/Items.h"
 
 #include <functional>
 

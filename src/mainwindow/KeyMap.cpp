@@ -1,6 +1,6 @@
-#include "KeyMap.h"
+#include "mainwindow/KeyMap.h"
 
-#include "CommandKeys.h"
+#include "mainwindow/CommandKeys.h"
 
 #include <QKeyEvent>
 

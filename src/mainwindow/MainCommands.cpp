@@ -1,11 +1,11 @@
-#include "MainCommands.h"
+#include "mainwindow/MainCommands.h"
 
-#include "CommandKeys.h"
-#include "Format.h"
-#include "GridContextMenu.h"
-#include "ItemCollection.h"
-#include "NumberList.h"
-#include "ValueRule.h"
+#include "mainwindow/CommandKeys.h"
+#include "mainwindow/GridContextMenu.h"
+#include "mainwindow/NumberList.h"
+#include "services/vba/Format.h"
+#include "store/ItemCollection.h"
+#include "store/ValueRule.h"
 
 #include <QWidget>
 

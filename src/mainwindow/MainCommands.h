@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopServices.h"
-#include "ItemEditorRunner.h"
-#include "LocaleProfile.h"
+#include "mainwindow/ItemEditorRunner.h"
+#include "services/desktop/DesktopServices.h"
+#include "services/vba/LocaleProfile.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "MainToolbar.h"
+#include "mainwindow/MainToolbar.h"
 
-#include "CommandKeys.h"
-#include "Twips.h"
+#include "mainwindow/CommandKeys.h"
+#include "mainwindow/Twips.h"
 
 #include <QIcon>
 

@@ -1,6 +1,6 @@
-#include "NumberList.h"
+#include "mainwindow/NumberList.h"
 
-#include "Twips.h"
+#include "mainwindow/Twips.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ItemCollection.h"
+#include "store/ItemCollection.h"
 
 #include <QPoint>
 #include <QTreeView>

@@ -1,4 +1,4 @@
-#include "AppObject.h"
+#include "shell/AppObject.h"
 
 #include "AppInfo.h"
 

@@ -1,7 +1,7 @@
-#include "DataDirectory.h"
+#include "shell/DataDirectory.h"
 
-#include "AppObject.h"
-#include "Px.h"
+#include "services/support/Px.h"
+#include "shell/AppObject.h"
 
 namespace tally {
 

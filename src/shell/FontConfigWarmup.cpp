@@ -1,4 +1,4 @@
-#include "FontConfigWarmup.h"
+#include "shell/FontConfigWarmup.h"
 
 #include <fontconfig/fontconfig.h>
 #include <system_error>

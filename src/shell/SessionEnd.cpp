@@ -1,4 +1,4 @@
-#include "SessionEnd.h"
+#include "shell/SessionEnd.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

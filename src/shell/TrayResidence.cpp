@@ -1,4 +1,4 @@
-#include "TrayResidence.h"
+#include "shell/TrayResidence.h"
 
 namespace tally {
 

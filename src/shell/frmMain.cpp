@@ -1,15 +1,15 @@
-#include "frmMain.h"
+#include "shell/frmMain.h"
 
-#include "CommandKeys.h"
-#include "DataFile.h"
-#include "GridContextMenu.h"
-#include "MainCommands.h"
-#include "MainToolbar.h"
-#include "NumberList.h"
-#include "Px.h"
-#include "PxWidgets.h"
-#include "TrayResidence.h"
-#include "Twips.h"
+#include "mainwindow/CommandKeys.h"
+#include "mainwindow/GridContextMenu.h"
+#include "mainwindow/MainCommands.h"
+#include "mainwindow/MainToolbar.h"
+#include "mainwindow/NumberList.h"
+#include "mainwindow/Twips.h"
+#include "services/desktop/PxWidgets.h"
+#include "services/support/Px.h"
+#include "shell/TrayResidence.h"
+#include "store/DataFile.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

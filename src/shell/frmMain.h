@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AppObject.h"
-#include "DataStore.h"
-#include "DesktopServices.h"
-#include "ItemCollection.h"
-#include "ItemEditorRunner.h"
-#include "KeyMap.h"
-#include "LocaleProfile.h"
+#include "mainwindow/ItemEditorRunner.h"
+#include "mainwindow/KeyMap.h"
+#include "services/desktop/DesktopServices.h"
+#include "services/vba/LocaleProfile.h"
+#include "shell/AppObject.h"
+#include "store/DataStore.h"
+#include "store/ItemCollection.h"
 
 #include <QPointer>
 #include <QTimer>

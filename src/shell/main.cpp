@@ -1,4 +1,4 @@
-#include "modMain.h"
+#include "shell/modMain.h"
 
 int main(int argc, char** argv) {
     return tally::Main(argc, argv);

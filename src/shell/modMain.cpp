@@ -1,12 +1,12 @@
-#include "modMain.h"
+#include "shell/modMain.h"
 
-#include "AppObject.h"
-#include "DataDirectory.h"
-#include "FontConfigWarmup.h"
-#include "Px.h"
-#include "PxWidgets.h"
-#include "SessionEnd.h"
-#include "frmMain.h"
+#include "services/desktop/PxWidgets.h"
+#include "services/support/Px.h"
+#include "shell/AppObject.h"
+#include "shell/DataDirectory.h"
+#include "shell/FontConfigWarmup.h"
+#include "shell/SessionEnd.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,9 +1,8 @@
-#include "DataFile.h"
-#include "Px.h"
-#include "ValueRule.h"
+#include "services/support/Px.h"
+#include "store/DataFile.h"
+#include "store/ValueRule.h"
 
 #include <QXmlStreamReader>
-
 #include <cstring>
 
 namespace tally {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Error.h"
-#include "ItemCollection.h"
-#include "Items.h"
-#include "LocaleProfile.h"
+#include "services/error/Error.h"
+#include "services/vba/LocaleProfile.h"
+#include "store/ItemCollection.h"
+#include "store/Items.h"
 
 #include <QByteArray>
 #include <QDateTime>

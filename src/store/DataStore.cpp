@@ -1,6 +1,6 @@
-#include "DataStore.h"
+#include "store/DataStore.h"
 
-#include "DataFile.h"
+#include "store/DataFile.h"
 
 #include <QDateTime>
 #include <QFile>

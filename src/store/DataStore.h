@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ErrorReporter.h"
-#include "ItemCollection.h"
-#include "LocaleProfile.h"
+#include "services/support/ErrorReporter.h"
+#include "services/vba/LocaleProfile.h"
+#include "store/ItemCollection.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ItemCollection.h"
+#include "store/ItemCollection.h"
 
 #include <algorithm>
 #include <numeric>

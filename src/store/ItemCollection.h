@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Items.h"
+#include "store/Items.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>

@@ -1,7 +1,9 @@
-#include "Items.h"
+#include "store/Items.h"
 
 namespace tally {
 
-QString DecimalText(qint32 value) { return QString::number(value); }
+QString DecimalText(qint32 value) {
+    return QString::number(value);
+}
 
 } // namespace tally

@@ -1,6 +1,6 @@
-#include "ValueRule.h"
+#include "store/ValueRule.h"
 
-#include "CLng.h"
+#include "services/vba/CLng.h"
 
 #include <limits>
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Error.h"
-#include "LocaleProfile.h"
+#include "services/error/Error.h"
+#include "services/vba/LocaleProfile.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace tally {

@@ -3,13 +3,12 @@
 // Test doubles for every desktop service. Each records what it was asked
 // and answers from a script the test sets up.
 
-#include "DesktopServices.h"
+#include "services/desktop/DesktopServices.h"
 
 #include <QHeaderView>
 #include <QMenu>
 #include <QStringList>
 #include <QWidget>
-
 #include <deque>
 #include <functional>
 

@@ -2,8 +2,8 @@
 // whatever it gives can be written and reads back as the same items, and the
 // written document is stable under a second round.
 
-#include "DataFile.h"
 #include "FuzzCheck.h"
+#include "store/DataFile.h"
 
 #include <cstddef>
 #include <cstdint>

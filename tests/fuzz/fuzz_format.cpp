@@ -3,8 +3,8 @@
 // that stays under a fixed bound. The first four bytes give the value, the
 // rest the pattern as UTF-8, at most MaxPatternBytes of it.
 
-#include "Format.h"
 #include "FuzzCheck.h"
+#include "services/vba/Format.h"
 
 #include <cstddef>
 #include <cstdint>

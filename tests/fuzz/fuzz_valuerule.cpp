@@ -6,7 +6,7 @@
 // the rest of the input, even takes the rest as UTF-8 text.
 
 #include "FuzzCheck.h"
-#include "ValueRule.h"
+#include "store/ValueRule.h"
 
 #include <QString>
 #include <cstddef>

@@ -3,8 +3,8 @@
 // one unbuffered write, so the parent knows which save was in progress.
 // Usage: crash_saver <data file> <first generation>
 
-#include "DataFile.h"
 #include "Generations.h"
+#include "store/DataFile.h"
 
 #include <cstdio>
 #include <cstdlib>

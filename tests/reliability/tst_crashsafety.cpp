@@ -2,8 +2,8 @@
 // kill the data file loads and holds exactly the collection before or after
 // the save that was in progress.
 
-#include "DataFile.h"
 #include "Generations.h"
+#include "store/DataFile.h"
 
 #include <QDir>
 #include <QProcess>

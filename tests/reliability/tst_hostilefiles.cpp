@@ -5,8 +5,8 @@
 // benchmark: a reader that expands entities or buffers without limit blows
 // through them by orders of magnitude.
 
-#include "DataFile.h"
 #include "ResourceProbe.h"
+#include "store/DataFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 // disk is one of the other program's documents or one of the saves; and once
 // the other program stops, the collection shows exactly what the file holds.
 
-#include "DataFile.h"
-#include "DataStore.h"
 #include "fakes/FakeDesktop.h"
+#include "store/DataFile.h"
+#include "store/DataStore.h"
 
 #include <QElapsedTimer>
 #include <QFile>

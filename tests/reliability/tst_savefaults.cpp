@@ -3,10 +3,10 @@
 // Cancel; the previous file stays whole while it is open and after Cancel;
 // Retry succeeds once the fault is gone; Cancel keeps the rows in memory.
 
-#include "DataFile.h"
-#include "DataStore.h"
 #include "TmpfsMount.h"
 #include "fakes/FakeDesktop.h"
+#include "store/DataFile.h"
+#include "store/DataStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

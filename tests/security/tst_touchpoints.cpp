@@ -4,13 +4,13 @@
 // link planted in its place. The read-me goes to the desktop as a document.
 
 #include "AppInfo.h"
-#include "DataFile.h"
-#include "DataStore.h"
-#include "HistoryList.h"
-#include "LockFileInstanceGuard.h"
-#include "ReadMeOpener.h"
-#include "XdgAutostart.h"
+#include "editor/HistoryList.h"
 #include "fakes/FakeDesktop.h"
+#include "services/desktop/LockFileInstanceGuard.h"
+#include "services/desktop/ReadMeOpener.h"
+#include "services/desktop/XdgAutostart.h"
+#include "store/DataFile.h"
+#include "store/DataStore.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "AboutDialog.h"
+#include "services/desktop/AboutDialog.h"
 
 #include "AppInfo.h"
-#include "AppTitle.h"
+#include "services/desktop/AppTitle.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "AppTitle.h"
+#include "services/desktop/AppTitle.h"
 
 #include "AppInfo.h"
 

@@ -1,4 +1,4 @@
-#include "DesktopEntry.h"
+#include "services/desktop/DesktopEntry.h"
 
 #include <QList>
 

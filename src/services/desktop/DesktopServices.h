@@ -1,12 +1,11 @@
 #pragma once
 
-#include "Error.h"
-#include "ErrorReporter.h"
+#include "services/error/Error.h"
+#include "services/support/ErrorReporter.h"
 
 #include <QIcon>
 #include <QObject>
 #include <QString>
-
 #include <memory>
 
 class QHeaderView;

@@ -1,4 +1,4 @@
-#include "LockFileInstanceGuard.h"
+#include "services/desktop/LockFileInstanceGuard.h"
 
 #include <QDir>
 #include <QFile>

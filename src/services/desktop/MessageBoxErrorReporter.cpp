@@ -1,6 +1,6 @@
-#include "MessageBoxErrorReporter.h"
+#include "services/desktop/MessageBoxErrorReporter.h"
 
-#include "StyledMessageBox.h"
+#include "services/desktop/StyledMessageBox.h"
 
 namespace tally::desktop {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ErrorReporter.h"
+#include "services/support/ErrorReporter.h"
 
 namespace tally::desktop {
 

@@ -1,6 +1,6 @@
-#include "PxWidgets.h"
+#include "services/desktop/PxWidgets.h"
 
-#include "QtKeyboardState.h"
+#include "services/desktop/QtKeyboardState.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

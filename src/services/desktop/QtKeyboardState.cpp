@@ -1,4 +1,4 @@
-#include "QtKeyboardState.h"
+#include "services/desktop/QtKeyboardState.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "QtMessageBoxService.h"
+#include "services/desktop/QtMessageBoxService.h"
 
-#include "StyledMessageBox.h"
+#include "services/desktop/StyledMessageBox.h"
 
 namespace tally::desktop {
 

@@ -1,4 +1,4 @@
-#include "ReadMeOpener.h"
+#include "services/desktop/ReadMeOpener.h"
 
 #include "AppInfo.h"
 

@@ -1,6 +1,6 @@
-#include "StyledMessageBox.h"
+#include "services/desktop/StyledMessageBox.h"
 
-#include "AppTitle.h"
+#include "services/desktop/AppTitle.h"
 
 #include <QApplication>
 #include <QMessageBox>

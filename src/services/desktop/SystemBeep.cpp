@@ -1,4 +1,4 @@
-#include "SystemBeep.h"
+#include "services/desktop/SystemBeep.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "SystemClipboard.h"
+#include "services/desktop/SystemClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopServices.h"
+#include "services/desktop/DesktopServices.h"
 
 namespace tally::desktop {
 

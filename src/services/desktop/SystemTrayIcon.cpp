@@ -1,4 +1,4 @@
-#include "SystemTrayIcon.h"
+#include "services/desktop/SystemTrayIcon.h"
 
 namespace tally::desktop {
 

@@ -1,7 +1,7 @@
-#include "XdgAutostart.h"
+#include "services/desktop/XdgAutostart.h"
 
 #include "AppInfo.h"
-#include "DesktopEntry.h"
+#include "services/desktop/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Error.h"
+#include "services/error/Error.h"
 
 #include <QString>
 

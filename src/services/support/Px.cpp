@@ -1,4 +1,4 @@
-#include "Px.h"
+#include "services/support/Px.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +54,9 @@ QString pxGetSpecialFolder(int csidl) {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-bool pxIsInIDE() { return false; }
+bool pxIsInIDE() {
+    return false;
+}
 
 void pxRegisterAppPath() {}
 

@@ -1,6 +1,6 @@
-#include "CLng.h"
+#include "services/vba/CLng.h"
 
-#include "NumberText.h"
+#include "services/vba/NumberText.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "Format.h"
+#include "services/vba/Format.h"
 
-#include "FormatCache.h"
-#include "FormatRender.h"
+#include "services/vba/FormatCache.h"
+#include "services/vba/FormatRender.h"
 
 namespace tally::vba {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "LocaleProfile.h"
+#include "services/error/Error.h"
+#include "services/vba/LocaleProfile.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "FormatCache.h"
+#include "services/vba/FormatCache.h"
 
-#include "FormatCompiler.h"
+#include "services/vba/FormatCompiler.h"
 
 namespace tally::vba::fmt {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormatCompiled.h"
-#include "LocaleProfile.h"
+#include "services/vba/FormatCompiled.h"
+#include "services/vba/LocaleProfile.h"
 
 #include <QHash>
 #include <memory>

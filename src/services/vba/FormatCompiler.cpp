@@ -1,4 +1,4 @@
-#include "FormatCompiler.h"
+#include "services/vba/FormatCompiler.h"
 
 namespace tally::vba::fmt {
 

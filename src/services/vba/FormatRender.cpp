@@ -1,4 +1,4 @@
-#include "FormatRender.h"
+#include "services/vba/FormatRender.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "LocaleProfile.h"
+#include "services/vba/LocaleProfile.h"
 
 namespace tally::vba {
 

@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "services/vba/NumberText.h"
 
 #include <QStringView>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocaleProfile.h"
+#include "services/vba/LocaleProfile.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "HistoryList.h"
+#include "editor/HistoryList.h"
+#include "editor/frmItemEditor.h"
 #include "fakes/FakeDesktop.h"
-#include "frmItemEditor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "HistoryList.h"
+#include "editor/HistoryList.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,9 @@
 // data file; copying with Retry and Cancel; and a reload that lands while
 // a dialog is open.
 
-#include "GridContextMenu.h"
-#include "MainCommands.h"
-#include "MainToolbar.h"
+#include "mainwindow/GridContextMenu.h"
+#include "mainwindow/MainCommands.h"
+#include "mainwindow/MainToolbar.h"
 #include "shell/harness/WindowHarness.h"
 
 #include <QApplication>

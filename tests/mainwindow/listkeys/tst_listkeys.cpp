@@ -1,7 +1,7 @@
 // Keys the window acts on must not have a second effect in the list.
 
-#include "ItemCollection.h"
-#include "NumberList.h"
+#include "mainwindow/NumberList.h"
+#include "store/ItemCollection.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,12 +16,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier) << QString();
+        QTest::newRow("Ctrl+Insert")
+            << int(Qt::Key_Insert) << int(Qt::ControlModifier) << QString();
         QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << QString();
         QTest::newRow("plus") << int(Qt::Key_Plus) << int(Qt::NoModifier) << QStringLiteral("+");
         QTest::newRow("equals") << int(Qt::Key_Equal) << int(Qt::NoModifier) << QStringLiteral("=");
         QTest::newRow("minus") << int(Qt::Key_Minus) << int(Qt::NoModifier) << QStringLiteral("-");
-        QTest::newRow("underscore") << int(Qt::Key_Underscore) << int(Qt::ShiftModifier) << QStringLiteral("_");
+        QTest::newRow("underscore")
+            << int(Qt::Key_Underscore) << int(Qt::ShiftModifier) << QStringLiteral("_");
     }
     void commandKeysLeaveClipboardAndSelection() {
         QFETCH(int, key);

@@ -3,7 +3,7 @@
 // belonging to the left column), and the right-button release that asks for
 // the context menu.
 
-#include "NumberList.h"
+#include "mainwindow/NumberList.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

@@ -2,10 +2,10 @@
 // back, close versus exit, the session ending, a tray that comes up late,
 // the start-with-session switch, help and about, and the red state.
 
-#include "GridContextMenu.h"
-#include "MainToolbar.h"
-#include "SessionEnd.h"
-#include "TrayResidence.h"
+#include "mainwindow/GridContextMenu.h"
+#include "mainwindow/MainToolbar.h"
+#include "shell/SessionEnd.h"
+#include "shell/TrayResidence.h"
 #include "shell/harness/WindowHarness.h"
 
 #include <QHeaderView>

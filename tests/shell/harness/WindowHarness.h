@@ -3,10 +3,10 @@
 // A main window on test doubles, with its data file in a throwaway folder
 // and a scripted item editor in place of the dialog.
 
-#include "DataFile.h"
-#include "NumberList.h"
 #include "fakes/FakeDesktop.h"
-#include "frmMain.h"
+#include "mainwindow/NumberList.h"
+#include "shell/frmMain.h"
+#include "store/DataFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // identity handed to the application object, and two real copies of the
 // program meeting at the single-instance claim.
 
-#include "AppObject.h"
-#include "DataDirectory.h"
-#include "Px.h"
 #include "fakes/FakeDesktop.h"
+#include "services/support/Px.h"
+#include "shell/AppObject.h"
+#include "shell/DataDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>

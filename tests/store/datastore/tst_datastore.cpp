@@ -1,5 +1,5 @@
-#include "DataFile.h"
-#include "DataStore.h"
+#include "store/DataFile.h"
+#include "store/DataStore.h"
 
 #include <QDir>
 #include <QFile>

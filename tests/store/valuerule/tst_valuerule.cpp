@@ -1,4 +1,4 @@
-#include "ValueRule.h"
+#include "store/ValueRule.h"
 
 #include <QTest>
 #include <optional>

@@ -1,6 +1,6 @@
 // The application icon: pictures drawn ahead for the common sizes, the
 // scalable original for the rest, the same picture either way.
-#include "PxWidgets.h"
+#include "services/desktop/PxWidgets.h"
 
 #include <QApplication>
 #include <QFile>

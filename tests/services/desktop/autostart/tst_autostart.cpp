@@ -1,6 +1,6 @@
 #include "AppInfo.h"
-#include "DesktopEntry.h"
-#include "XdgAutostart.h"
+#include "services/desktop/DesktopEntry.h"
+#include "services/desktop/XdgAutostart.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "AboutDialog.h"
 #include "AppInfo.h"
-#include "MessageBoxErrorReporter.h"
-#include "QtMessageBoxService.h"
-#include "ReadMeOpener.h"
 #include "fakes/FakeDesktop.h"
+#include "services/desktop/AboutDialog.h"
+#include "services/desktop/MessageBoxErrorReporter.h"
+#include "services/desktop/QtMessageBoxService.h"
+#include "services/desktop/ReadMeOpener.h"
 
 #include <QAbstractButton>
 #include <QApplication>

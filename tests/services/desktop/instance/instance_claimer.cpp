@@ -2,7 +2,7 @@
 // Claims the single instance for <guid> and prints "claimed" or "refused"
 // (exit code 0 or 1). With "hold" it keeps the claim until killed; with
 // "spawn" it first starts a long-lived child program and prints its pid.
-#include "LockFileInstanceGuard.h"
+#include "services/desktop/LockFileInstanceGuard.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "AppInfo.h"
-#include "LockFileInstanceGuard.h"
+#include "services/desktop/LockFileInstanceGuard.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "SettingsPlacementStore.h"
+#include "services/desktop/SettingsPlacementStore.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "AppInfo.h"
-#include "PxWidgets.h"
-#include "QtKeyboardState.h"
-#include "SystemClipboard.h"
-#include "SystemTrayIcon.h"
+#include "services/desktop/PxWidgets.h"
+#include "services/desktop/QtKeyboardState.h"
+#include "services/desktop/SystemClipboard.h"
+#include "services/desktop/SystemTrayIcon.h"
 
 #include <QClipboard>
 #include <QComboBox>

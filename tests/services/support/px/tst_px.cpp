@@ -1,4 +1,4 @@
-#include "Px.h"
+#include "services/support/Px.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("blanks only") << QStringLiteral(" \t\r\n ") << QString();
         QTest::newRow("spaces") << QStringLiteral("  15  ") << QStringLiteral("15");
-        QTest::newRow("tabs and line ends") << QStringLiteral("\t\r\nab c\r\n") << QStringLiteral("ab c");
+        QTest::newRow("tabs and line ends")
+            << QStringLiteral("\t\r\nab c\r\n") << QStringLiteral("ab c");
         QTest::newRow("no-break space") << QStringLiteral("\u00A0x\u00A0") << QStringLiteral("x");
         QTest::newRow("inner blanks kept") << QStringLiteral(" a  b ") << QStringLiteral("a  b");
         QTest::newRow("other characters kept") << QStringLiteral("_x_") << QStringLiteral("_x_");
@@ -34,12 +35,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("directory");
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << QStringLiteral("/home/u/.local/share") << QStringLiteral("Numbers.v2.XML")
+        QTest::newRow("plain") << QStringLiteral("/home/u/.local/share")
+                               << QStringLiteral("Numbers.v2.XML")
                                << QStringLiteral("/home/u/.local/share/Numbers.v2.XML");
-        QTest::newRow("backslash folder") << QStringLiteral("/d") << QStringLiteral("Duskfield\\Tallyroll")
-                                          << QStringLiteral("/d/Duskfield/Tallyroll");
-        QTest::newRow("trailing separator on directory") << QStringLiteral("/d/") << QStringLiteral("f")
-                                                         << QStringLiteral("/d/f");
+        QTest::newRow("backslash folder")
+            << QStringLiteral("/d") << QStringLiteral("Duskfield\\Tallyroll")
+            << QStringLiteral("/d/Duskfield/Tallyroll");
+        QTest::newRow("trailing separator on directory")
+            << QStringLiteral("/d/") << QStringLiteral("f") << QStringLiteral("/d/f");
         QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("f") << QStringLiteral("/f");
     }
     void buildFileName() {

@@ -1,4 +1,4 @@
-#include "CLng.h"
+#include "services/vba/CLng.h"
 
 #include <QTest>
 

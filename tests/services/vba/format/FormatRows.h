@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Format.h"
-#include "LocaleProfile.h"
+#include "services/vba/Format.h"
+#include "services/vba/LocaleProfile.h"
 
 #include <QTest>
 

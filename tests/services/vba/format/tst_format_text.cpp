@@ -1,6 +1,6 @@
-#include "FormatCache.h"
-#include "FormatRender.h"
 #include "FormatRows.h"
+#include "services/vba/FormatCache.h"
+#include "services/vba/FormatRender.h"
 
 using formatrows::nb;
 using formatrows::row;

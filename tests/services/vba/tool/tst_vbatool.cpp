@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "services/vba/Format.h"
 
 #include <QProcess>
 #include <QTest>
