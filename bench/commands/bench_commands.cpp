@@ -58,7 +58,9 @@ std::unique_ptr<frmMain> openWindow(fakes::FakeDesktop& fake, const QString& fol
     setup.DataDirectory = folder;
     setup.services = fake.services();
     setup.locale = vba::LocaleProfile::enUS();
-    setup.runEditor = [](QWidget*, CItemEditorExchange&, bool, bool) {};
+    setup.runEditor = [](QWidget*, const NumberItem&, bool, bool) -> std::optional<NumberItem> {
+        return std::nullopt;
+    };
     auto window = std::make_unique<frmMain>(std::move(setup));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
@@ -73,7 +75,7 @@ bool keypress(const QString& base, const char* label) {
         std::printf("%-32s skipped (no folder at %s)\n", label, qPrintable(base));
         return false;
     }
-    if (!WriteDataFile(dir.filePath(QString::fromUtf8(DataFileName)), makeItems(1000)))
+    if (!writeDataFile(dir.filePath(QString::fromUtf8(DataFileName)), makeItems(1000)))
         return false;
     fakes::FakeDesktop fake;
     auto window = openWindow(fake, dir.path());
@@ -96,7 +98,7 @@ bool keypress(const QString& base, const char* label) {
 void reload() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromUtf8(DataFileName));
-    if (!WriteDataFile(path, makeItems(100000)))
+    if (!writeDataFile(path, makeItems(100000)))
         return;
 
     // The store alone.
@@ -108,7 +110,7 @@ void reload() {
             touch(path, 1);
             QElapsedTimer clock;
             clock.start();
-            store.ReloadIfChanged();
+            store.reloadIfChanged();
             storeMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
     }

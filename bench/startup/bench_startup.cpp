@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 1000; ++i)
         items.push_back({QStringLiteral("Counter %1").arg(i, 4, 10, QLatin1Char('0')), i * 37,
                          QStringLiteral("\"INV-\"000000")});
-    if (!tally::WriteDataFile(dataDir + QStringLiteral("/Numbers.v2.XML"), items)) {
+    if (!tally::writeDataFile(dataDir + QStringLiteral("/Numbers.v2.XML"), items)) {
         std::fprintf(stderr, "cannot write the data file\n");
         return 1;
     }

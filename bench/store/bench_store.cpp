@@ -58,7 +58,7 @@ const QByteArray& sampleDocument(int count, bool shuffled = false) {
         return found->second;
     return cache
         .emplace(std::pair{count, shuffled},
-                 tally::SerializeDataDocument(sampleItems(count, shuffled)))
+                 tally::serializeDataDocument(sampleItems(count, shuffled)))
         .first->second;
 }
 
@@ -80,9 +80,9 @@ QByteArray bareWrite(const QVector<NumberItem>& items) {
     writer.writeStartElement(u"Tallybook"_s);
     for (const NumberItem& item : items) {
         writer.writeEmptyElement(u"NumberItem"_s);
-        writer.writeAttribute(u"Name"_s, item.Name);
-        writer.writeAttribute(u"Value"_s, QString::number(item.Value));
-        writer.writeAttribute(u"CopyFormat"_s, item.CopyFormat);
+        writer.writeAttribute(u"Name"_s, item.name);
+        writer.writeAttribute(u"Value"_s, QString::number(item.value));
+        writer.writeAttribute(u"CopyFormat"_s, item.copyFormat);
     }
     writer.writeEndElement();
     writer.writeEndDocument();
@@ -110,7 +110,7 @@ void BM_LoadOverBareReader(benchmark::State& state) {
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(bareRead(bytes));
         const auto t1 = Clock::now();
-        items.replaceAll(tally::ParseDataDocument(bytes, Profile).value());
+        items.replaceAll(tally::parseDataDocument(bytes, Profile).value());
         benchmark::DoNotOptimize(items.count());
         const auto t2 = Clock::now();
         bare += t1 - t0;
@@ -126,7 +126,7 @@ void BM_SerializeOverBareWriter(benchmark::State& state) {
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(bareWrite(items));
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(tally::SerializeDataDocument(items));
+        benchmark::DoNotOptimize(tally::serializeDataDocument(items));
         const auto t2 = Clock::now();
         bare += t1 - t0;
         ours += t2 - t1;
@@ -137,7 +137,7 @@ void BM_SerializeOverBareWriter(benchmark::State& state) {
 void BM_Parse(benchmark::State& state) {
     const QByteArray& bytes = sampleDocument(int(state.range(0)));
     for (auto _ : state) {
-        auto parsed = tally::ParseDataDocument(bytes, Profile);
+        auto parsed = tally::parseDataDocument(bytes, Profile);
         benchmark::DoNotOptimize(parsed);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -147,7 +147,7 @@ void loadIntoCollection(benchmark::State& state, bool shuffled) {
     const QByteArray& bytes = sampleDocument(int(state.range(0)), shuffled);
     tally::ItemCollection items(Collation);
     for (auto _ : state) {
-        auto parsed = tally::ParseDataDocument(bytes, Profile);
+        auto parsed = tally::parseDataDocument(bytes, Profile);
         items.replaceAll(std::move(parsed).value());
         benchmark::DoNotOptimize(items.count());
     }
@@ -172,7 +172,7 @@ void BM_BareWriter(benchmark::State& state) {
 void BM_Serialize(benchmark::State& state) {
     const QVector<NumberItem>& items = sampleItems(int(state.range(0)));
     for (auto _ : state) {
-        QByteArray bytes = tally::SerializeDataDocument(items);
+        QByteArray bytes = tally::serializeDataDocument(items);
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -184,7 +184,7 @@ void BM_SaveAtomic(benchmark::State& state) {
     tally::ItemCollection items(Collation);
     items.replaceAll(sampleItems(int(state.range(0))));
     for (auto _ : state) {
-        const tally::Status written = tally::WriteDataFile(path, items.items());
+        const tally::Status written = tally::writeDataFile(path, items.items());
         if (!written)
             state.SkipWithError("write failed");
     }
@@ -193,14 +193,14 @@ void BM_SaveAtomic(benchmark::State& state) {
 void BM_PollUnchanged(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
-    if (!tally::WriteDataFile(path, sampleItems(1000)))
+    if (!tally::writeDataFile(path, sampleItems(1000)))
         state.SkipWithError("write failed");
     tally::ItemCollection items(Collation);
     tally::DataStore store(items, path, Profile);
-    if (store.ReloadIfChanged() != tally::DataStore::Poll::Loaded)
+    if (store.reloadIfChanged() != tally::DataStore::Poll::Loaded)
         state.SkipWithError("first load failed");
     for (auto _ : state) {
-        if (store.ReloadIfChanged() != tally::DataStore::Poll::Unchanged)
+        if (store.reloadIfChanged() != tally::DataStore::Poll::Unchanged)
             state.SkipWithError("the poll read the file");
     }
 }

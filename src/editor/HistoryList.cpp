@@ -1,5 +1,6 @@
 #include "editor/HistoryList.h"
 
+#include "editor/EditorTexts.h"
 #include "editor/HistoryFile.h"
 
 #include <QAction>
@@ -33,12 +34,12 @@ QString menuText(const QString& entry, const QFontMetrics& metrics) {
 
 } // namespace
 
-void HistoryList::InitHistory(const QString& fileName, const QString& directory) {
+void HistoryList::setFile(const QString& fileName, const QString& directory) {
     m_filePath = directory.isEmpty() ? QString() : directory + QLatin1Char('/') + fileName;
     m_entries.clear();
 }
 
-bool HistoryList::LoadHistory() {
+bool HistoryList::load() {
     m_entries.clear();
     if (m_filePath.isEmpty())
         return true;
@@ -48,11 +49,11 @@ bool HistoryList::LoadHistory() {
     // Added oldest first so a hand-edited file still obeys the rules.
     const QStringList& saved = read.value();
     for (auto it = saved.crbegin(); it != saved.crend(); ++it)
-        AddToHistory(*it);
+        add(*it);
     return true;
 }
 
-void HistoryList::AddToHistory(const QString& text) {
+void HistoryList::add(const QString& text) {
     if (text.isEmpty())
         return;
     m_entries.removeAll(text);
@@ -61,17 +62,17 @@ void HistoryList::AddToHistory(const QString& text) {
         m_entries.removeLast();
 }
 
-Status HistoryList::SaveHistory() const {
+Status HistoryList::save() const {
     if (m_filePath.isEmpty())
         return {};
     return history::writeHistoryFile(m_filePath, m_entries);
 }
 
-std::unique_ptr<QMenu> HistoryList::BuildHistoryMenu(QLineEdit* box, QWidget* parent) const {
+std::unique_ptr<QMenu> HistoryList::buildMenu(QLineEdit* box, QWidget* parent) const {
     auto menu = std::make_unique<QMenu>(parent);
     menu->setObjectName(QStringLiteral("historyMenu"));
     if (m_entries.isEmpty()) {
-        menu->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
+        menu->addAction(editor::texts::emptyHistory())->setEnabled(false);
         return menu;
     }
     const QFontMetrics metrics(menu->font());
@@ -87,11 +88,11 @@ std::unique_ptr<QMenu> HistoryList::BuildHistoryMenu(QLineEdit* box, QWidget* pa
     return menu;
 }
 
-void HistoryList::ShowHistoryPopup(QLineEdit* box, QWidget* anchor) const {
+void HistoryList::showPopup(QLineEdit* box, QWidget* anchor) const {
     if (!box)
         return;
     QWidget* under = anchor ? anchor : box;
-    std::unique_ptr<QMenu> menu = BuildHistoryMenu(box, under);
+    std::unique_ptr<QMenu> menu = buildMenu(box, under);
     const QPointer<QMenu> alive(menu.get());
     menu->exec(under->mapToGlobal(QPoint(0, under->height())));
     // Closing the window while the popup is open deletes the popup with it.

@@ -21,28 +21,28 @@ public:
 
     // Binds the history to `fileName` (a bare name) inside `directory`. With no
     // directory the history lives in memory only.
-    void InitHistory(const QString& fileName, const QString& directory);
+    void setFile(const QString& fileName, const QString& directory);
 
     // Reads the entries saved by earlier uses. False when the file was there
     // but could not be read; the history is then empty.
-    bool LoadHistory();
+    bool load();
 
     // Puts the text first; an equal entry further down moves up rather than
     // repeating, and the oldest entry beyond the cap drops out. An empty text
     // adds nothing: it would only show as a blank line in the popup.
-    void AddToHistory(const QString& text);
+    void add(const QString& text);
 
     // Writes the entries to the file, replacing it atomically.
-    Status SaveHistory() const;
+    Status save() const;
 
     // The popup for `box`: one item per entry, most recent first; picking one
     // puts the entry, exactly, into the box. An empty history gives a single
     // disabled item.
-    std::unique_ptr<QMenu> BuildHistoryMenu(QLineEdit* box, QWidget* parent = nullptr) const;
+    std::unique_ptr<QMenu> buildMenu(QLineEdit* box, QWidget* parent = nullptr) const;
 
     // Shows that popup below `anchor` (the box itself when none is given) and
     // returns once the user picked an entry or dismissed the popup.
-    void ShowHistoryPopup(QLineEdit* box, QWidget* anchor = nullptr) const;
+    void showPopup(QLineEdit* box, QWidget* anchor = nullptr) const;
 
     const QStringList& entries() const { return m_entries; }
     QString filePath() const { return m_filePath; }

@@ -1,16 +1,11 @@
 #include "mainwindow/ItemEditorRunner.h"
 
-#include <memory>
-
 namespace tally {
 
 ItemEditorRunner MakeItemEditorRunner(ItemEditorServices services) {
-    return
-        [services](QWidget* owner, CItemEditorExchange& IEE, bool NewItem, bool TittleWasClicked) {
-            auto editor = std::make_unique<frmItemEditor>(services, owner);
-            editor->InitForm(IEE, NewItem, TittleWasClicked);
-            editor->exec();
-        };
+    return [services](QWidget* owner, const NumberItem& item, bool newItem, bool focusName) {
+        return runItemEditor(services, owner, item, newItem, focusName);
+    };
 }
 
 } // namespace tally

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "editor/frmItemEditor.h"
+#include "editor/ItemEditorDialog.h"
 #include "store/Items.h"
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace tally {
 
-// Runs the item editor for one add or one edit: loads it owned by the
-// window, InitForm, shows it modally, releases it. The record tells the
-// outcome. Tests put a scripted editor in its place.
-using ItemEditorRunner = std::function<void(QWidget* owner, CItemEditorExchange& IEE, bool NewItem,
-                                            bool TittleWasClicked)>;
+// Runs the item editor for one add or one edit, owned by the window, and
+// returns the accepted item (nothing when the user did not confirm). Tests
+// put a scripted editor in its place.
+using ItemEditorRunner = std::function<std::optional<NumberItem>(
+    QWidget* owner, const NumberItem& item, bool newItem, bool focusName)>;
 
 // The real dialog with the given services.
 ItemEditorRunner MakeItemEditorRunner(ItemEditorServices services);

@@ -1,15 +1,13 @@
 #include "mainwindow/KeyMap.h"
 
 #include "mainwindow/CommandKeys.h"
+#include "services/desktop/KeyModifiers.h"
 
 #include <QKeyEvent>
 
 namespace tally {
 
 namespace {
-constexpr Qt::KeyboardModifiers CountedModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-
 QString CommandOfCharacter(QChar c) {
     if (c == QLatin1Char('+') || c == QLatin1Char('='))
         return keys::IncValue();
@@ -20,7 +18,7 @@ QString CommandOfCharacter(QChar c) {
 } // namespace
 
 KeyAction MapKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
-    const Qt::KeyboardModifiers held = modifiers & CountedModifiers;
+    const Qt::KeyboardModifiers held = modifiers & desktop::CommandModifiers;
     const bool none = held == Qt::NoModifier;
     switch (qtKey) {
     case Qt::Key_F1:

@@ -36,11 +36,10 @@ void MainCommands::ExecuteCommand(const QString& Key) {
 }
 
 void MainCommands::AddItemCommand() {
-    CItemEditorExchange IEE;
-    m_s.runEditor(m_s.owner, IEE, true, true);
-    if (!IEE.Ok)
+    const std::optional<NumberItem> added = m_s.runEditor(m_s.owner, NumberItem{}, true, true);
+    if (!added)
         return;
-    m_s.items->add(NumberItem{IEE.ItemName, IEE.ItemValue, IEE.ItemCopyFormat});
+    m_s.items->add(*added);
     m_s.saveItems();
 }
 
@@ -66,16 +65,11 @@ void MainCommands::EditItemCommand(bool FocusName) {
     const NumberItem shown = m_s.items->item(selected);
     const ItemCollection::RowId id = m_s.items->rowId(selected);
 
-    CItemEditorExchange IEE;
-    IEE.ItemName = shown.Name;
-    IEE.ItemValue = shown.Value;
-    IEE.ItemCopyFormat = shown.CopyFormat;
-    IEE.Ok = false;
-    m_s.runEditor(m_s.owner, IEE, false, FocusName);
-    if (!IEE.Ok)
+    const std::optional<NumberItem> accepted = m_s.runEditor(m_s.owner, shown, false, FocusName);
+    if (!accepted)
         return;
 
-    const NumberItem edited{IEE.ItemName, IEE.ItemValue, IEE.ItemCopyFormat};
+    const NumberItem& edited = *accepted;
     const int row = findRowAfterDialog(id, shown);
     // An accepted edit whose row has gone is kept as a new row rather than
     // dropped.
@@ -93,12 +87,11 @@ void MainCommands::DeleteItemCommand() {
     const NumberItem shown = m_s.items->item(selected);
     const ItemCollection::RowId id = m_s.items->rowId(selected);
 
-    const QString text = QLatin1Char('"') + shown.Name + QLatin1Char('"') +
-                         QStringLiteral("\r\n\r\nУдалить этот элемент?");
-    const int answer = m_s.services.messageBox->ShowMessage(
-        m_s.owner, text,
-        desktop::MessageBoxService::OkCancel | desktop::MessageBoxService::IconQuestion);
-    if (answer != desktop::MessageBoxService::ResultOk)
+    const QString text = QLatin1Char('"') + shown.name + QLatin1Char('"') +
+                         QStringLiteral("\n\nУдалить этот элемент?");
+    const QMessageBox::StandardButton answer = m_s.services.messageBox->showMessage(
+        m_s.owner, text, desktop::MessageIcon::Question, QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
         return;
 
     const int row = findRowAfterDialog(id, shown);
@@ -112,31 +105,31 @@ void MainCommands::ChangeValueCommand(int Delta) {
     const int row = m_s.list->selectedRow();
     if (row < 0)
         return;
-    const qint32 V = m_s.items->additionalData(row).Value;
+    const qint32 V = m_s.items->item(row).value;
     const std::optional<qint32> N =
-        StepValue(V, Delta > 0 ? StepDirection::Up : StepDirection::Down);
+        stepValue(V, Delta > 0 ? StepDirection::Up : StepDirection::Down);
     if (!N)
         return;
     m_s.items->setValue(row, *N);
     // The copy comes before the save, whatever started the command.
-    if (m_s.services.keyboard->IsKeyPressed(desktop::KeyboardState::VkControl))
+    if (m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier))
         CopyValueCommand();
     m_s.saveItems();
 }
 
 Status MainCommands::CopyOnce() {
-    if (Status cleared = m_s.services.clipboard->ClearClipboard(); !cleared)
+    if (Status cleared = m_s.services.clipboard->clearClipboard(); !cleared)
         return cleared;
     // The row is read afresh on every attempt: a retry copies whatever row
     // is selected by then.
     const int row = m_s.list->selectedRow();
     if (row < 0)
         return noSelectedRow();
-    const CAdditionalData& data = m_s.items->additionalData(row);
-    const Result<QString> text = vba::FormatItemValue(data.Value, data.CopyFormat, m_s.locale);
+    const NumberItem& data = m_s.items->item(row);
+    const Result<QString> text = vba::FormatItemValue(data.value, data.copyFormat, m_s.locale);
     if (!text)
         return text.error();
-    return m_s.services.clipboard->SetClipboardText(text.value());
+    return m_s.services.clipboard->setClipboardText(text.value());
 }
 
 void MainCommands::CopyValueCommand() {
@@ -147,12 +140,12 @@ void MainCommands::CopyValueCommand() {
     for (;;) {
         const Status copied = CopyOnce();
         if (copied) {
-            m_s.services.beep->Beep();
+            m_s.services.beep->beep();
             return;
         }
-        const int answer = m_s.services.errorReporter->ShowError(
-            copied.error(), ErrorReporter::StyleRetryCancel, message);
-        if (answer != ErrorReporter::ResultRetry)
+        const ErrorChoice answer = m_s.services.errorReporter->showError(
+            copied.error(), ErrorButtons::RetryCancel, message);
+        if (answer != ErrorChoice::Retry)
             return;
     }
 }

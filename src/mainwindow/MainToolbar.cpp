@@ -1,7 +1,7 @@
 #include "mainwindow/MainToolbar.h"
 
 #include "mainwindow/CommandKeys.h"
-#include "mainwindow/Twips.h"
+#include "services/desktop/Twips.h"
 
 #include <QIcon>
 
@@ -48,7 +48,7 @@ void MainToolbar::SetupToolbar() {
     setContextMenuPolicy(Qt::PreventContextMenu);
     setIconSize(QSize(ImageSizePixels, ImageSizePixels));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setFixedHeight(TwipsToPixels(ToolbarHeightTwips));
+    setFixedHeight(desktop::twipsToPixels(ToolbarHeightTwips));
 
     for (const Button& b : Buttons()) {
         if (b.key.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "mainwindow/NumberList.h"
 
-#include "mainwindow/Twips.h"
+#include "services/desktop/KeyModifiers.h"
+#include "services/desktop/Twips.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,7 +31,7 @@ void NumberList::SetupListColumns(ItemCollection* items) {
     h->setSectionsMovable(false);
     h->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < ItemCollection::ColumnCount; ++c)
-        h->resizeSection(c, TwipsToPixels(Columns[c].widthTwips));
+        h->resizeSection(c, desktop::twipsToPixels(Columns[c].widthTwips));
 
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -102,9 +103,7 @@ void NumberList::mousePressEvent(QMouseEvent* event) {
 
 void NumberList::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
-    constexpr Qt::KeyboardModifiers held =
-        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    if (event->button() == Qt::RightButton && !(event->modifiers() & held))
+    if (event->button() == Qt::RightButton && !(event->modifiers() & desktop::CommandModifiers))
         Q_EMIT GridContextMenuRequested(event->position().toPoint());
 }
 

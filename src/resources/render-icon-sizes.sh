@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Renders the application icon into the PNGs the program uses for the sizes a
-# tray, a title bar and a task switcher ask for (PreRenderedSizes in
-# src/services/desktop/PxWidgets.cpp). Run it after changing icons/A_MAIN.svg
+# tray, a title bar and a task switcher ask for (icons/A_MAIN.sizes, the one
+# list the build and the program read too). Run it after changing icons/A_MAIN.svg
 # and commit the result; tst_appicon fails while they differ from the SVG.
 # Needs rsvg-convert (Debian package librsvg2-bin).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 svg="$here/icons/A_MAIN.svg"
-for size in 16 20 22 24 32 40 44 48 64 128; do
+for size in $(cat "$here/icons/A_MAIN.sizes"); do
     rsvg-convert --width "$size" --height "$size" --keep-aspect-ratio \
         --output "$here/icons/A_MAIN_$size.png" "$svg"
 done

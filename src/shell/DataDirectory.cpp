@@ -1,24 +1,22 @@
 #include "shell/DataDirectory.h"
 
-#include "services/support/Px.h"
+#include "AppInfo.h"
+#include "services/support/PathUtils.h"
 #include "shell/AppObject.h"
 
 namespace tally {
 
-namespace {
-constexpr int CsidlAppData = 26;
-} // namespace
-
 QString PrepareDataDirectory(const QString& title, const QString& titlePrefix,
                              desktop::MessageBoxService& messageBox) {
-    const QString base = px::pxGetSpecialFolder(CsidlAppData);
-    const QString relative = QStringLiteral("Duskfield\\") + ShortName(title, titlePrefix);
-    const QString path = px::pxBuildFileName(base, relative);
-    if (px::pxCreateComplexDirectory(path))
+    const QString base = userDataFolder();
+    const QString relative =
+        QString::fromUtf8(appinfo::Organization) + QLatin1Char('/') + ShortName(title, titlePrefix);
+    const QString path = joinedPath(base, relative);
+    if (makeDirectoryPath(path))
         return path;
-    messageBox.ShowMessage(
-        nullptr, path + QStringLiteral("\r\n\r\nНе удаётся создать или открыть каталог данных."),
-        desktop::MessageBoxService::Ok | desktop::MessageBoxService::IconStop);
+    messageBox.showMessage(
+        nullptr, path + QStringLiteral("\n\nНе удаётся создать или открыть каталог данных."),
+        desktop::MessageIcon::Stop);
     return {};
 }
 

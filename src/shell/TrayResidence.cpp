@@ -4,14 +4,14 @@ namespace tally {
 
 TrayResidence::TrayResidence(desktop::TrayIcon* tray, QObject* parent)
     : QObject(parent), m_tray(tray) {
-    connect(m_tray, &desktop::TrayIcon::Activated, this, &TrayResidence::Activated);
+    connect(m_tray, &desktop::TrayIcon::activated, this, &TrayResidence::activated);
     connect(&m_lateTray, &QTimer::timeout, this, &TrayResidence::lookForTray);
     buildMenus();
 }
 
 TrayResidence::~TrayResidence() {
     // The tray service may outlive the menu it was given.
-    m_tray->SetContextMenu(nullptr);
+    m_tray->setContextMenu(nullptr);
 }
 
 void TrayResidence::buildMenus() {
@@ -63,26 +63,26 @@ void TrayResidence::buildMenus() {
 }
 
 void TrayResidence::SetupTrayIcon(const QString& tip, const QIcon& icon) {
-    m_tray->SetToolTip(tip);
-    m_tray->SetIcon(icon);
-    m_tray->SetVisible(true);
-    m_tray->SetContextMenu(m_context.get());
+    m_tray->setToolTip(tip);
+    m_tray->setIcon(icon);
+    m_tray->setVisible(true);
+    m_tray->setContextMenu(m_context.get());
 }
 
 void TrayResidence::WatchForLateTray(int intervalMs, int attempts) {
-    if (m_tray->IsShown() || attempts <= 0)
+    if (m_tray->isShown() || attempts <= 0)
         return;
     m_attemptsLeft = attempts;
     m_lateTray.start(intervalMs);
 }
 
 void TrayResidence::lookForTray() {
-    if (!m_tray->IsShown() && m_tray->IsSystemTrayAvailable()) {
+    if (!m_tray->isShown() && m_tray->isSystemTrayAvailable()) {
         // Show it afresh so that the icon embeds into the tray that came up.
-        m_tray->SetVisible(false);
-        m_tray->SetVisible(true);
+        m_tray->setVisible(false);
+        m_tray->setVisible(true);
     }
-    if (m_tray->IsShown()) {
+    if (m_tray->isShown()) {
         m_lateTray.stop();
         Q_EMIT TrayAppeared();
         return;
@@ -91,13 +91,13 @@ void TrayResidence::lookForTray() {
         m_lateTray.stop();
 }
 
-bool TrayResidence::IsShown() const {
-    return m_tray->IsShown();
+bool TrayResidence::isShown() const {
+    return m_tray->isShown();
 }
 
 void TrayResidence::RemoveIcon() {
     m_lateTray.stop();
-    m_tray->SetVisible(false);
+    m_tray->setVisible(false);
 }
 
 } // namespace tally

@@ -29,7 +29,7 @@ public:
     // Looks for a tray that appears later, every interval, so many times.
     void WatchForLateTray(int intervalMs, int attempts);
     // The icon is in a tray the user can see.
-    bool IsShown() const;
+    bool isShown() const;
     void RemoveIcon();
 
     QMenu* mnuContextMenu() const { return m_context.get(); }
@@ -38,7 +38,7 @@ public:
     QAction* mnuHelp(int index) const { return m_helpItems.value(index); }
 
 Q_SIGNALS:
-    void Activated();
+    void activated();
     void ContextClicked(int index);
     void HelpClicked(int index);
     // The icon shows in a tray that was not there when it was set up.

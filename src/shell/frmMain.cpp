@@ -5,9 +5,12 @@
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/NumberList.h"
-#include "mainwindow/Twips.h"
-#include "services/desktop/PxWidgets.h"
-#include "services/support/Px.h"
+#include "mainwindow/SaveRetryPrompt.h"
+#include "services/desktop/AppIcon.h"
+#include "services/desktop/ResourceText.h"
+#include "services/desktop/Twips.h"
+#include "services/desktop/WindowUtils.h"
+#include "services/support/PathUtils.h"
 #include "shell/TrayResidence.h"
 #include "store/DataFile.h"
 
@@ -37,8 +40,9 @@ frmMain::frmMain(Setup setup, QWidget* parent)
       m_setup(std::move(setup)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ShortName(m_setup.app.Title, m_setup.app.TitlePrefix));
-    setGeometry(TwipsToPixels(LeftTwips), TwipsToPixels(TopTwips), TwipsToPixels(ClientWidthTwips),
-                TwipsToPixels(ClientHeightTwips));
+    setGeometry(desktop::twipsToPixels(LeftTwips), desktop::twipsToPixels(TopTwips),
+                desktop::twipsToPixels(ClientWidthTwips),
+                desktop::twipsToPixels(ClientHeightTwips));
 
     m_toolbar = new MainToolbar(this);
     m_list = new NumberList(this);
@@ -76,7 +80,7 @@ frmMain::frmMain(Setup setup, QWidget* parent)
             [this] { m_commands->ListDoubleClick(); });
     connect(m_list, &NumberList::GridContextMenuRequested, this,
             [this](QPoint pos) { m_commands->ShowGridContextMenu(pos.x(), pos.y()); });
-    connect(m_tray.get(), &TrayResidence::Activated, this, &frmMain::OpenWindow);
+    connect(m_tray.get(), &TrayResidence::activated, this, &frmMain::OpenWindow);
     connect(m_tray.get(), &TrayResidence::ContextClicked, this, &frmMain::OnContextMenuClick);
     connect(m_tray.get(), &TrayResidence::HelpClicked, this, &frmMain::OnHelpMenuClick);
     connect(m_tray.get(), &TrayResidence::TrayAppeared, this, &frmMain::OnTrayAppeared);
@@ -101,10 +105,9 @@ frmMain::~frmMain() {
 }
 
 void frmMain::Load() {
-    px::pxCenterFormEx(this);
-    if (!px::pxIsInIDE())
-        px::pxSetWindowResIconAll(this, QStringLiteral("A_MAIN"));
-    m_dataFilePath = px::pxBuildFileName(m_setup.DataDirectory, QString::fromUtf8(DataFileName));
+    desktop::centerOnScreen(this);
+    desktop::setAppWindowIcon(this, QStringLiteral("A_MAIN"));
+    m_dataFilePath = joinedPath(m_setup.DataDirectory, QString::fromUtf8(DataFileName));
     m_store = std::make_unique<DataStore>(m_items, m_dataFilePath, m_setup.locale);
     connect(m_store.get(), &DataStore::loadFailedChanged, this, &frmMain::ApplyLoadState);
     SetupTrayIcon();
@@ -118,7 +121,7 @@ void frmMain::Load() {
 
 void frmMain::SetupTrayIcon() {
     m_tray->SetupTrayIcon(ShortName(m_setup.app.Title, m_setup.app.TitlePrefix),
-                          px::pxLoadResTrayIcon(QStringLiteral("A_MAIN")));
+                          desktop::appIcon(QStringLiteral("A_MAIN")));
     m_tray->WatchForLateTray(m_setup.lateTrayIntervalMs, m_setup.lateTrayAttempts);
     m_exitRequested = false;
 }
@@ -128,7 +131,7 @@ void frmMain::HideTick() {
     LayoutList();
     // Without a tray to come back from, the window stays where the user can
     // reach it.
-    if (m_tray->IsShown())
+    if (m_tray->isShown())
         hide();
 }
 
@@ -174,18 +177,18 @@ void frmMain::showEvent(QShowEvent* event) {
 
 void frmMain::OpenWindow() {
     show();
-    px::pxSetForegroundWindowEx(this);
+    desktop::bringToFront(this);
 }
 
 void frmMain::HideWindow() {
-    if (m_tray->IsShown())
+    if (m_tray->isShown())
         hide();
     else
         showMinimized();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (!m_exitRequested && !m_sessionEnding && !m_unloaded && m_tray->IsShown()) {
+    if (!m_exitRequested && !m_sessionEnding && !m_unloaded && m_tray->isShown()) {
         // The window's own close command: back into the tray.
         event->ignore();
         hide();
@@ -201,7 +204,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::Exit() {
     m_exitRequested = true;
-    px::pxUnloadForm(this);
+    desktop::requestClose(this);
     // A window that never had a native window gets no close event.
     if (!m_unloaded)
         Unload();
@@ -210,7 +213,7 @@ void frmMain::Exit() {
 
 void frmMain::EndSession() {
     m_sessionEnding = true;
-    px::pxUnloadForm(this);
+    desktop::requestClose(this);
     if (!m_unloaded)
         Unload();
 }
@@ -229,36 +232,35 @@ void frmMain::Unload() {
 
 void frmMain::RestorePlacement() {
     desktop::PlacementStore* store = m_setup.services.placement;
-    store->RestoreFormPlacement(this, WindowPlacementSection());
-    store->RestoreListColumns(m_list->header(), m_list->objectName());
+    store->restoreWindowPlacement(this, WindowPlacementSection());
+    store->restoreListColumns(m_list->header(), m_list->objectName());
 }
 
 void frmMain::SavePlacement() {
     desktop::PlacementStore* store = m_setup.services.placement;
-    store->SaveFormPlacement(this, WindowPlacementSection());
-    store->SaveListColumns(m_list->header(), m_list->objectName());
+    store->saveWindowPlacement(this, WindowPlacementSection());
+    store->saveListColumns(m_list->header(), m_list->objectName());
 }
 
 void frmMain::RefreshAutostartCheck() {
-    m_tray->mnuContext(13)->setChecked(
-        m_setup.services.autostart->IsAutostartEnabled(m_setup.app.Guid));
+    m_tray->mnuContext(13)->setChecked(m_setup.services.autostart->isAutostartEnabled());
 }
 
 void frmMain::ToggleAutostart() {
     QAction* item = m_tray->mnuContext(13);
     item->setChecked(!item->isChecked());
     if (item->isChecked())
-        m_setup.services.autostart->EnableAutostart(m_setup.app.Guid, 0);
+        m_setup.services.autostart->enableAutostart(m_setup.app.Guid);
     else
-        m_setup.services.autostart->DisableAutostart(m_setup.app.Guid);
+        m_setup.services.autostart->disableAutostart(m_setup.app.Guid);
 }
 
 void frmMain::OpenHelpContents() {
-    m_setup.services.readMe->OpenReadMeFile();
+    m_setup.services.readMe->openReadMe();
 }
 
 void frmMain::ShowAboutBox(const QString& description) {
-    m_setup.services.about->ShowAbout(this, description);
+    m_setup.services.about->showAbout(this, description);
 }
 
 void frmMain::OnContextMenuClick(int index) {
@@ -284,7 +286,7 @@ void frmMain::OnHelpMenuClick(int index) {
         break;
     case 2:
         ShowAboutBox(
-            px::pxLoadResTextA(QStringLiteral("DESCRIPTION"), QStringLiteral("TEXT_DATABLOCK")));
+            desktop::resourceText(QStringLiteral("DESCRIPTION"), QStringLiteral("TEXT_DATABLOCK")));
         break;
     default:
         break;
@@ -320,12 +322,12 @@ void frmMain::OnKeyAction(KeyAction action) {
 }
 
 void frmMain::RefreshTick() {
-    m_store->ReloadIfChanged();
+    m_store->reloadIfChanged();
 }
 
 void frmMain::SaveItems() {
     m_tmrRefresh.stop();
-    m_store->SaveItems(*m_setup.services.errorReporter);
+    saveWithRetryPrompt(*m_store, *m_setup.services.errorReporter);
     if (!m_unloaded)
         m_tmrRefresh.start();
 }

@@ -1,7 +1,6 @@
 #include "shell/modMain.h"
 
-#include "services/desktop/PxWidgets.h"
-#include "services/support/Px.h"
+#include "services/desktop/AppIcon.h"
 #include "shell/AppObject.h"
 #include "shell/DataDirectory.h"
 #include "shell/FontConfigWarmup.h"
@@ -19,19 +18,17 @@ QString g_dataDirectory;
 } // namespace
 
 int Main(int argc, char** argv) {
-    px::pxRegisterAppPath();
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
     const AppObject app = PublishAppObject();
     // The window hides into the tray; only the unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!px::pxIsInIDE())
-        QApplication::setWindowIcon(px::pxLoadResTrayIcon(QStringLiteral("A_MAIN")));
+    QApplication::setWindowIcon(desktop::appIcon(QStringLiteral("A_MAIN")));
 
     // The services, and with them the single-instance claim, live until the
     // process ends.
     desktop::RealDesktopServices desktop;
-    if (!desktop.singleInstanceGuard().ClaimInstance(app.Guid))
+    if (!desktop.singleInstanceGuard().claimInstance(app.Guid))
         return 0;
     // Everything from here on may show text.
     fontConfig.Wait();

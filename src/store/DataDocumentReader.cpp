@@ -1,4 +1,4 @@
-#include "services/support/Px.h"
+#include "services/support/TextUtils.h"
 #include "store/DataFile.h"
 #include "store/ValueRule.h"
 
@@ -44,19 +44,19 @@ std::optional<NumberItem> readItem(const QXmlStreamAttributes& attributes,
             format = a.value();
     }
     NumberItem item;
-    item.Name = px::pxTrimEx2(WithXmlCharactersOnly(name.toString()));
-    if (item.Name.isEmpty())
+    item.name = trimmedBlanks(withXmlCharactersOnly(name.toString()));
+    if (item.name.isEmpty())
         return std::nullopt;
-    const QString valueText = px::pxTrimEx2(value.toString());
+    const QString valueText = trimmedBlanks(value.toString());
     if (const std::optional<qint32> fast = plainDigits(valueText)) {
-        item.Value = *fast;
+        item.value = *fast;
     } else {
-        const Result<qint32> parsed = ParseItemValue(valueText, locale);
+        const Result<qint32> parsed = parseItemValue(valueText, locale);
         if (!parsed)
             return std::nullopt;
-        item.Value = parsed.value();
+        item.value = parsed.value();
     }
-    item.CopyFormat = px::pxTrimEx2(WithXmlCharactersOnly(format.toString()));
+    item.copyFormat = trimmedBlanks(withXmlCharactersOnly(format.toString()));
     return item;
 }
 
@@ -190,7 +190,7 @@ bool isPlain(const QXmlStreamReader& reader, QStringView localName) {
 
 } // namespace
 
-Result<QVector<NumberItem>> ParseDataDocument(const QByteArray& bytes,
+Result<QVector<NumberItem>> parseDataDocument(const QByteArray& bytes,
                                               const vba::LocaleProfile& locale) {
     if (bytes.size() > MaxDataFileSize)
         return unreadable(QStringLiteral("the file is too large"));

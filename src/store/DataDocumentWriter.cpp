@@ -39,7 +39,7 @@ qsizetype firstUnwritable(QStringView text) {
 
 } // namespace
 
-QString WithXmlCharactersOnly(const QString& text) {
+QString withXmlCharactersOnly(const QString& text) {
     qsizetype i = firstUnwritable(text);
     if (i < 0)
         return text;
@@ -52,7 +52,7 @@ QString WithXmlCharactersOnly(const QString& text) {
     return out;
 }
 
-QByteArray SerializeDataDocument(const QVector<NumberItem>& items) {
+QByteArray serializeDataDocument(const QVector<NumberItem>& items) {
     QByteArray bytes;
     // About 64 bytes of markup per row besides its texts.
     bytes.reserve(64 + items.size() * 80);
@@ -66,9 +66,9 @@ QByteArray SerializeDataDocument(const QVector<NumberItem>& items) {
     const QString formatAttr = QStringLiteral("CopyFormat");
     for (const NumberItem& item : items) {
         writer.writeEmptyElement(itemTag);
-        writer.writeAttribute(nameAttr, WithXmlCharactersOnly(item.Name));
-        writer.writeAttribute(valueAttr, DecimalText(item.Value));
-        writer.writeAttribute(formatAttr, WithXmlCharactersOnly(item.CopyFormat));
+        writer.writeAttribute(nameAttr, withXmlCharactersOnly(item.name));
+        writer.writeAttribute(valueAttr, decimalText(item.value));
+        writer.writeAttribute(formatAttr, withXmlCharactersOnly(item.copyFormat));
     }
     writer.writeEndElement();
     writer.writeEndDocument();

@@ -17,7 +17,7 @@ Error accessError(const QString& path, const QString& why) {
 
 } // namespace
 
-Result<QVector<NumberItem>> ReadDataFile(const QString& path, const vba::LocaleProfile& locale) {
+Result<QVector<NumberItem>> readDataFile(const QString& path, const vba::LocaleProfile& locale) {
     // Anything but a regular file (a folder, a pipe that would block the
     // reader) does not load.
     const QFileInfo info(path);
@@ -33,11 +33,11 @@ Result<QVector<NumberItem>> ReadDataFile(const QString& path, const vba::LocaleP
     const QByteArray bytes = file.read(MaxDataFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return accessError(path, file.errorString());
-    return ParseDataDocument(bytes, locale);
+    return parseDataDocument(bytes, locale);
 }
 
-Status WriteDataFile(const QString& path, const QVector<NumberItem>& items) {
-    const QByteArray bytes = SerializeDataDocument(items);
+Status writeDataFile(const QString& path, const QVector<NumberItem>& items) {
+    const QByteArray bytes = serializeDataDocument(items);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
@@ -54,7 +54,7 @@ Status WriteDataFile(const QString& path, const QVector<NumberItem>& items) {
     return {};
 }
 
-Result<QString> KeepUnreadableFile(const QString& path, const QDateTime& when) {
+Result<QString> keepUnreadableFile(const QString& path, const QDateTime& when) {
     const QString base =
         path + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;

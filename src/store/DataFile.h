@@ -27,31 +27,31 @@ inline constexpr int MaxDataElementDepth = 256;
 // cannot carry (a control character other than tab, line feed and carriage
 // return, a lone surrogate, U+FFFE, U+FFFF) is written as U+FFFD, so the
 // file always loads again.
-QByteArray SerializeDataDocument(const QVector<NumberItem>& items);
+QByteArray serializeDataDocument(const QVector<NumberItem>& items);
 
 // The text with every character XML 1.0 cannot carry replaced by U+FFFD. The
 // reader applies it too, so that what loads saves the same: a UTF-16 file can
 // hold a lone surrogate that the writer could not write back.
-QString WithXmlCharactersOnly(const QString& text);
+QString withXmlCharactersOnly(const QString& text);
 
 // The items of a document, by the reader's rules: only /Tallybook/NumberItem
 // counts; the three attributes are trimmed; a row without a name or with a
 // value the value rule refuses is skipped. Fails when the document does not
 // load (not well-formed, external or runaway entities, too large).
-Result<QVector<NumberItem>> ParseDataDocument(const QByteArray& bytes,
+Result<QVector<NumberItem>> parseDataDocument(const QByteArray& bytes,
                                               const vba::LocaleProfile& locale);
 
 // Fails when the file cannot be opened, is not a regular file, is larger
 // than MaxDataFileSize or does not load.
-Result<QVector<NumberItem>> ReadDataFile(const QString& path, const vba::LocaleProfile& locale);
+Result<QVector<NumberItem>> readDataFile(const QString& path, const vba::LocaleProfile& locale);
 
 // Writes the document atomically: either the new file is in place or the
 // previous one is untouched. The file is readable by its owner alone.
-Status WriteDataFile(const QString& path, const QVector<NumberItem>& items);
+Status writeDataFile(const QString& path, const QVector<NumberItem>& items);
 
 // Copies the file at path beside it as "<name>.unreadable-yyyyMMdd-HHmmss"
 // (with "-2", "-3", ... when that name is taken), readable by its owner
 // alone. Returns the copy's path.
-Result<QString> KeepUnreadableFile(const QString& path, const QDateTime& when);
+Result<QString> keepUnreadableFile(const QString& path, const QDateTime& when);
 
 } // namespace tally

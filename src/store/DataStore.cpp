@@ -25,7 +25,7 @@ DataStore::DataStore(ItemCollection& items, QString dataFilePath, vba::LocalePro
     : QObject(parent), m_items(items), m_dataFilePath(std::move(dataFilePath)),
       m_fsPath(toFsPath(m_dataFilePath)), m_locale(std::move(locale)) {}
 
-DataStore::Poll DataStore::ReloadIfChanged() {
+DataStore::Poll DataStore::reloadIfChanged() {
     // The one query an unchanged file costs.
     std::error_code ec;
     const FileTime time = std::filesystem::last_write_time(m_fsPath, ec);
@@ -37,7 +37,7 @@ DataStore::Poll DataStore::ReloadIfChanged() {
     // again until it changes.
     m_lastFileTime = time;
 
-    Result<QVector<NumberItem>> loaded = ReadDataFile(m_dataFilePath, m_locale);
+    Result<QVector<NumberItem>> loaded = readDataFile(m_dataFilePath, m_locale);
     if (!loaded) {
         m_keepBeforeWrite = true;
         setLoadFailed(true);
@@ -49,39 +49,20 @@ DataStore::Poll DataStore::ReloadIfChanged() {
     return Poll::Loaded;
 }
 
-Status DataStore::writeOnce(const QVector<NumberItem>& items) {
+Status DataStore::save() {
     if (m_keepBeforeWrite && QFileInfo::exists(m_dataFilePath)) {
-        Result<QString> kept = KeepUnreadableFile(m_dataFilePath, QDateTime::currentDateTime());
+        Result<QString> kept = keepUnreadableFile(m_dataFilePath, QDateTime::currentDateTime());
         if (!kept)
             return kept.error();
         m_unreadableCopyPath = kept.value();
         m_keepBeforeWrite = false;
     }
-    return WriteDataFile(m_dataFilePath, items);
-}
-
-bool DataStore::SaveItems(ErrorReporter& reporter) {
-    const QVector<NumberItem> items = m_items.items();
-    for (;;) {
-        const Status written = writeOnce(items);
-        if (written)
-            break;
-        const QString message = m_dataFilePath + QStringLiteral("\r\n\r\n") +
-                                QStringLiteral("Не удалось сохранить файл данных.");
-        int answer = ErrorReporter::ResultCancel;
-        try {
-            answer = reporter.ShowError(written.error(), ErrorReporter::StyleRetryCancel, message);
-        } catch (...) {
-            // A reporter that fails itself counts as Cancel.
-            answer = ErrorReporter::ResultCancel;
-        }
-        if (answer == ErrorReporter::ResultCancel)
-            return false;
-    }
+    if (Status written = writeDataFile(m_dataFilePath, m_items.items()); !written)
+        return written;
     std::error_code ec;
     const FileTime time = std::filesystem::last_write_time(m_fsPath, ec);
     m_lastFileTime = ec ? FileTime::clock::now() : time;
-    return true;
+    return {};
 }
 
 void DataStore::setLoadFailed(bool failed) {

@@ -38,16 +38,11 @@ ItemCollection::ItemCollection(const QLocale& collationLocale, QObject* parent)
     m_collator.setNumericMode(false);
 }
 
-NumberItem ItemCollection::item(int row) const {
-    const Row& r = m_rows.at(row);
-    return NumberItem{r.name, r.data.Value, r.data.CopyFormat};
-}
-
 QVector<NumberItem> ItemCollection::items() const {
     QVector<NumberItem> out;
     out.reserve(m_rows.size());
     for (const Row& r : m_rows)
-        out.push_back(NumberItem{r.name, r.data.Value, r.data.CopyFormat});
+        out.push_back(r.item);
     return out;
 }
 
@@ -65,9 +60,9 @@ bool ItemCollection::nameLess(const QString& a, const QString& b) const {
 
 int ItemCollection::insertionPoint(const QString& name) const {
     // After every row that does not sort after it: equal names keep arrival order.
-    const auto it =
-        std::upper_bound(m_rows.cbegin(), m_rows.cend(), name,
-                         [this](const QString& n, const Row& r) { return nameLess(n, r.name); });
+    const auto it = std::upper_bound(
+        m_rows.cbegin(), m_rows.cend(), name,
+        [this](const QString& n, const Row& r) { return nameLess(n, r.item.name); });
     return static_cast<int>(it - m_rows.cbegin());
 }
 
@@ -80,9 +75,9 @@ void ItemCollection::clear() {
 }
 
 int ItemCollection::add(const NumberItem& item) {
-    const int at = insertionPoint(item.Name);
+    const int at = insertionPoint(item.name);
     beginInsertRows(QModelIndex(), at, at);
-    m_rows.insert(at, Row{item.Name, CAdditionalData{item.Value, item.CopyFormat}, m_nextId++});
+    m_rows.insert(at, Row{item, m_nextId++});
     endInsertRows();
     return at;
 }
@@ -94,7 +89,7 @@ void ItemCollection::replaceAll(QVector<NumberItem> items) {
     const qsizetype n = items.size();
     qsizetype firstOutOfOrder = 1;
     while (firstOutOfOrder < n &&
-           !nameLess(items.at(firstOutOfOrder).Name, items.at(firstOutOfOrder - 1).Name))
+           !nameLess(items.at(firstOutOfOrder).name, items.at(firstOutOfOrder - 1).name))
         ++firstOutOfOrder;
 
     std::vector<qsizetype> order(static_cast<size_t>(n));
@@ -103,7 +98,7 @@ void ItemCollection::replaceAll(QVector<NumberItem> items) {
         std::vector<QCollatorSortKey> keys;
         keys.reserve(static_cast<size_t>(n));
         for (const NumberItem& item : items)
-            keys.push_back(m_collator.sortKey(item.Name));
+            keys.push_back(m_collator.sortKey(item.name));
         std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
             return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
         });
@@ -113,9 +108,7 @@ void ItemCollection::replaceAll(QVector<NumberItem> items) {
     m_rows.clear();
     m_rows.reserve(n);
     for (const qsizetype i : order) {
-        NumberItem& it = items[i];
-        m_rows.push_back(Row{std::move(it.Name),
-                             CAdditionalData{it.Value, std::move(it.CopyFormat)}, m_nextId++});
+        m_rows.push_back(Row{std::move(items[i]), m_nextId++});
     }
     endResetModel();
 }
@@ -128,26 +121,24 @@ void ItemCollection::removeAt(int row) {
 
 int ItemCollection::setItem(int row, const NumberItem& item) {
     Row& r = m_rows[row];
-    r.name = item.Name;
-    r.data.Value = item.Value;
-    r.data.CopyFormat = item.CopyFormat;
+    r.item = item;
 
     // A row whose name still fits between its neighbours stays put, so a
     // change of value or copy format never reorders rows of equal names.
     const int last = count() - 1;
     int target = row;
-    if (row > 0 && nameLess(r.name, m_rows.at(row - 1).name)) {
+    if (row > 0 && nameLess(r.item.name, m_rows.at(row - 1).item.name)) {
         const auto it = std::upper_bound(
-            m_rows.cbegin(), m_rows.cbegin() + row, r.name,
-            [this](const QString& n, const Row& other) { return nameLess(n, other.name); });
+            m_rows.cbegin(), m_rows.cbegin() + row, r.item.name,
+            [this](const QString& n, const Row& other) { return nameLess(n, other.item.name); });
         target = static_cast<int>(it - m_rows.cbegin());
         beginMoveRows(QModelIndex(), row, row, QModelIndex(), target);
         m_rows.move(row, target);
         endMoveRows();
-    } else if (row < last && nameLess(m_rows.at(row + 1).name, r.name)) {
+    } else if (row < last && nameLess(m_rows.at(row + 1).item.name, r.item.name)) {
         const auto it = std::upper_bound(
-            m_rows.cbegin() + row + 1, m_rows.cend(), r.name,
-            [this](const QString& n, const Row& other) { return nameLess(n, other.name); });
+            m_rows.cbegin() + row + 1, m_rows.cend(), r.item.name,
+            [this](const QString& n, const Row& other) { return nameLess(n, other.item.name); });
         const int destination = static_cast<int>(it - m_rows.cbegin());
         beginMoveRows(QModelIndex(), row, row, QModelIndex(), destination);
         target = destination - 1;
@@ -159,7 +150,7 @@ int ItemCollection::setItem(int row, const NumberItem& item) {
 }
 
 void ItemCollection::setValue(int row, qint32 value) {
-    m_rows[row].data.Value = value;
+    m_rows[row].item.value = value;
     const QModelIndex cell = index(row, ValueColumn);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -179,9 +170,9 @@ QVariant ItemCollection::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case NameColumn:
-            return r.name;
+            return r.item.name;
         case ValueColumn:
-            return DecimalText(r.data.Value);
+            return decimalText(r.item.value);
         default:
             return actionCaption(index.column());
         }

@@ -26,9 +26,8 @@ public:
     explicit ItemCollection(const QLocale& collationLocale = QLocale(), QObject* parent = nullptr);
 
     int count() const { return static_cast<int>(m_rows.size()); }
-    const QString& name(int row) const { return m_rows.at(row).name; }
-    const CAdditionalData& additionalData(int row) const { return m_rows.at(row).data; }
-    NumberItem item(int row) const;
+    const QString& name(int row) const { return m_rows.at(row).item.name; }
+    const NumberItem& item(int row) const { return m_rows.at(row).item; }
     QVector<NumberItem> items() const;
     RowId rowId(int row) const { return m_rows.at(row).id; }
     // The row that carries the id, or -1 when it is gone.
@@ -59,8 +58,7 @@ public:
 
 private:
     struct Row {
-        QString name;
-        CAdditionalData data;
+        NumberItem item;
         RowId id = 0;
     };
     int insertionPoint(const QString& name) const;

@@ -2,7 +2,7 @@
 
 namespace tally {
 
-QString DecimalText(qint32 value) {
+QString decimalText(qint32 value) {
     return QString::number(value);
 }
 

@@ -6,7 +6,7 @@
 
 namespace tally {
 
-Result<qint32> ParseItemValue(const QString& text, const vba::LocaleProfile& locale) {
+Result<qint32> parseItemValue(const QString& text, const vba::LocaleProfile& locale) {
     Result<qint32> converted = vba::CLng(text, locale);
     if (!converted)
         return converted;
@@ -15,7 +15,7 @@ Result<qint32> ParseItemValue(const QString& text, const vba::LocaleProfile& loc
     return converted;
 }
 
-std::optional<qint32> StepValue(qint32 value, StepDirection direction) {
+std::optional<qint32> stepValue(qint32 value, StepDirection direction) {
     if (direction == StepDirection::Up) {
         if (value >= std::numeric_limits<qint32>::max())
             return std::nullopt;

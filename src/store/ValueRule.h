@@ -11,13 +11,13 @@ namespace tally {
 // Text to value: VBA's CLng of the text in the given locale, then negatives
 // refused with -2147221504 "Значение не может быть меньше нуля.". Callers
 // trim the text first.
-Result<qint32> ParseItemValue(const QString& text,
+Result<qint32> parseItemValue(const QString& text,
                               const vba::LocaleProfile& locale = vba::LocaleProfile::current());
 
 enum class StepDirection { Up, Down };
 
 // Raise or lower by one within 0..2147483647; nothing when the step is
 // refused at the bound.
-std::optional<qint32> StepValue(qint32 value, StepDirection direction);
+std::optional<qint32> stepValue(qint32 value, StepDirection direction);
 
 } // namespace tally

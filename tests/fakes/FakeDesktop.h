@@ -18,15 +18,15 @@ struct FakeClipboard : desktop::ClipboardService {
     QString text;
     int clears = 0;
     int sets = 0;
-    // Errors to return, in order, from the next SetClipboardText calls.
+    // Errors to return, in order, from the next setClipboardText calls.
     std::deque<Error> setFailures;
 
-    Status ClearClipboard() override {
+    Status clearClipboard() override {
         ++clears;
         text.clear();
         return {};
     }
-    Status SetClipboardText(const QString& t) override {
+    Status setClipboardText(const QString& t) override {
         ++sets;
         if (!setFailures.empty()) {
             Error e = setFailures.front();
@@ -41,58 +41,62 @@ struct FakeClipboard : desktop::ClipboardService {
 struct FakeErrorReporter : ErrorReporter {
     struct Call {
         Error error;
-        int style;
+        ErrorButtons buttons;
         QString message;
     };
     QList<Call> calls;
-    // Answers to give, in order; once used up, Cancel (2) for style 21 and OK (1) otherwise.
-    std::deque<int> answers;
-    // Runs inside ShowError, while the "dialog" is open.
+    // Answers to give, in order; once used up, Cancel for Retry/Cancel and OK otherwise.
+    std::deque<ErrorChoice> answers;
+    // Runs inside showError, while the "dialog" is open.
     std::function<void()> whileOpen;
 
-    int ShowError(const Error& error, int style, const QString& message) override {
-        calls.push_back({error, style, message});
+    ErrorChoice showError(const Error& error, ErrorButtons buttons,
+                          const QString& message) override {
+        calls.push_back({error, buttons, message});
         if (whileOpen)
             whileOpen();
         if (!answers.empty()) {
-            const int a = answers.front();
+            const ErrorChoice a = answers.front();
             answers.pop_front();
             return a;
         }
-        return style == StyleRetryCancel ? ResultCancel : ResultOk;
+        return buttons == ErrorButtons::RetryCancel ? ErrorChoice::Cancel : ErrorChoice::Ok;
     }
 };
 
 struct FakeMessageBox : desktop::MessageBoxService {
     struct Call {
         QString text;
-        int style;
+        desktop::MessageIcon icon;
+        QMessageBox::StandardButtons buttons;
     };
     QList<Call> calls;
-    std::deque<int> answers; // default: OK (1)
+    std::deque<QMessageBox::StandardButton> answers; // default: OK
     std::function<void()> whileOpen;
 
-    int ShowMessage(QWidget*, const QString& text, int style) override {
-        calls.push_back({text, style});
+    QMessageBox::StandardButton showMessage(QWidget*, const QString& text,
+                                            desktop::MessageIcon icon,
+                                            QMessageBox::StandardButtons buttons) override {
+        calls.push_back({text, icon, buttons});
         if (whileOpen)
             whileOpen();
         if (!answers.empty()) {
-            const int a = answers.front();
+            const QMessageBox::StandardButton a = answers.front();
             answers.pop_front();
             return a;
         }
-        return ResultOk;
+        return QMessageBox::Ok;
     }
 };
 
 struct FakeBeep : desktop::BeepService {
     int beeps = 0;
-    void Beep() override { ++beeps; }
+    void beep() override { ++beeps; }
 };
 
 struct FakeReadMe : desktop::ReadMeService {
     int opens = 0;
-    bool OpenReadMeFile() override {
+    bool openReadMe() override {
         ++opens;
         return true;
     }
@@ -100,23 +104,23 @@ struct FakeReadMe : desktop::ReadMeService {
 
 struct FakeAboutBox : desktop::AboutBox {
     QStringList descriptions;
-    void ShowAbout(QWidget*, const QString& description) override { descriptions << description; }
+    void showAbout(QWidget*, const QString& description) override { descriptions << description; }
 };
 
 struct FakeAutostart : desktop::AutostartRegistry {
     bool enabled = false;
     QStringList calls;
-    bool IsAutostartEnabled(const QString& guid) override {
-        calls << QStringLiteral("IsAutostartEnabled ") + guid;
+    bool isAutostartEnabled() override {
+        calls << QStringLiteral("isAutostartEnabled");
         return enabled;
     }
-    bool EnableAutostart(const QString& guid, int flags) override {
-        calls << QStringLiteral("EnableAutostart %1 %2").arg(guid).arg(flags);
+    bool enableAutostart(const QString& guid) override {
+        calls << QStringLiteral("enableAutostart ") + guid;
         enabled = true;
         return true;
     }
-    bool DisableAutostart(const QString& guid) override {
-        calls << QStringLiteral("DisableAutostart ") + guid;
+    bool disableAutostart(const QString& guid) override {
+        calls << QStringLiteral("disableAutostart ") + guid;
         enabled = false;
         return true;
     }
@@ -129,24 +133,24 @@ struct FakePlacement : desktop::PlacementStore {
     QRect geometry;
     QList<int> widths;
 
-    void SaveFormPlacement(QWidget* w, const QString& section) override {
-        calls << QStringLiteral("SaveFormPlacement ") + section;
+    void saveWindowPlacement(QWidget* w, const QString& section) override {
+        calls << QStringLiteral("saveWindowPlacement ") + section;
         hasGeometry = true;
         geometry = w->geometry();
     }
-    void RestoreFormPlacement(QWidget* w, const QString& section) override {
-        calls << QStringLiteral("RestoreFormPlacement ") + section;
+    void restoreWindowPlacement(QWidget* w, const QString& section) override {
+        calls << QStringLiteral("restoreWindowPlacement ") + section;
         if (hasGeometry)
             w->setGeometry(geometry);
     }
-    void SaveListColumns(QHeaderView* h, const QString& name) override {
-        calls << QStringLiteral("SaveListColumns ") + name;
+    void saveListColumns(QHeaderView* h, const QString& name) override {
+        calls << QStringLiteral("saveListColumns ") + name;
         widths.clear();
         for (int i = 0; i < h->count(); ++i)
             widths << h->sectionSize(i);
     }
-    void RestoreListColumns(QHeaderView* h, const QString& name) override {
-        calls << QStringLiteral("RestoreListColumns ") + name;
+    void restoreListColumns(QHeaderView* h, const QString& name) override {
+        calls << QStringLiteral("restoreListColumns ") + name;
         for (int i = 0; i < widths.size() && i < h->count(); ++i)
             h->resizeSection(i, widths.at(i));
     }
@@ -154,7 +158,9 @@ struct FakePlacement : desktop::PlacementStore {
 
 struct FakeKeyboard : desktop::KeyboardState {
     bool ctrl = false;
-    bool IsKeyPressed(int vk) override { return vk == VkControl && ctrl; }
+    Qt::KeyboardModifiers heldModifiers() override {
+        return ctrl ? Qt::ControlModifier : Qt::NoModifier;
+    }
 };
 
 struct FakeTray : desktop::TrayIcon {
@@ -164,13 +170,13 @@ struct FakeTray : desktop::TrayIcon {
     QIcon icon;
     QMenu* menu = nullptr;
 
-    bool IsSystemTrayAvailable() const override { return available; }
-    void SetToolTip(const QString& t) override { tip = t; }
-    void SetIcon(const QIcon& i) override { icon = i; }
-    void SetVisible(bool v) override { visible = v; }
-    bool IsShown() const override { return visible && available; }
-    void SetContextMenu(QMenu* m) override { menu = m; }
-    void activate() { Q_EMIT Activated(); }
+    bool isSystemTrayAvailable() const override { return available; }
+    void setToolTip(const QString& t) override { tip = t; }
+    void setIcon(const QIcon& i) override { icon = i; }
+    void setVisible(bool v) override { visible = v; }
+    bool isShown() const override { return visible && available; }
+    void setContextMenu(QMenu* m) override { menu = m; }
+    void activate() { Q_EMIT activated(); }
 };
 
 // All of them together, wired into a DesktopServices view.

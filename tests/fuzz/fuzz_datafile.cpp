@@ -15,23 +15,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
-    const Result<QVector<NumberItem>> loaded = ParseDataDocument(bytes, locale);
+    const Result<QVector<NumberItem>> loaded = parseDataDocument(bytes, locale);
     if (!loaded)
         return 0;
     for (const NumberItem& item : loaded.value()) {
-        FUZZ_CHECK(!item.Name.isEmpty(), "a row without a name was loaded");
-        FUZZ_CHECK(item.Value >= 0, "a negative value was loaded: %d", item.Value);
+        FUZZ_CHECK(!item.name.isEmpty(), "a row without a name was loaded");
+        FUZZ_CHECK(item.value >= 0, "a negative value was loaded: %d", item.value);
     }
 
-    const QByteArray saved = SerializeDataDocument(loaded.value());
-    const Result<QVector<NumberItem>> reloaded = ParseDataDocument(saved, locale);
+    const QByteArray saved = serializeDataDocument(loaded.value());
+    const Result<QVector<NumberItem>> reloaded = parseDataDocument(saved, locale);
     FUZZ_CHECK(reloaded.ok(), "the saved document does not load: %s\n%s",
                qPrintable(reloaded.error().description), saved.constData());
     FUZZ_CHECK(reloaded.value() == loaded.value(),
                "the saved document loads other items (%lld loaded, %lld reloaded):\n%s",
                static_cast<long long>(loaded.value().size()),
                static_cast<long long>(reloaded.value().size()), saved.constData());
-    FUZZ_CHECK(SerializeDataDocument(reloaded.value()) == saved,
+    FUZZ_CHECK(serializeDataDocument(reloaded.value()) == saved,
                "saving the reloaded items gives another document");
     return 0;
 }

@@ -46,7 +46,7 @@ Expected model(char sign, const std::string& rawDigits) {
 }
 
 void checkNeverNegative(const QString& text, const vba::LocaleProfile& locale) {
-    const Result<qint32> r = ParseItemValue(text, locale);
+    const Result<qint32> r = parseItemValue(text, locale);
     if (r)
         FUZZ_CHECK(r.value() >= 0, "\"%s\" (%s) gave %d", qPrintable(text), qPrintable(locale.name),
                    r.value());
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Expected expected = model(sign, digits);
     for (const vba::LocaleProfile* locale : {&enUS, &ruRU}) {
-        const Result<qint32> r = ParseItemValue(qtext, *locale);
+        const Result<qint32> r = parseItemValue(qtext, *locale);
         FUZZ_CHECK(r.ok() == expected.ok, "\"%s\" (%s): %s, expected %s", text.c_str(),
                    qPrintable(locale->name), r ? "accepted" : "refused",
                    expected.ok ? "a value" : "a refusal");

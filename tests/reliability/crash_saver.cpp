@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);
     for (qint64 k = std::atoll(argv[2]);; ++k) {
-        const tally::Status saved = tally::WriteDataFile(path, tally::testing::generation(k));
+        const tally::Status saved = tally::writeDataFile(path, tally::testing::generation(k));
         if (!saved) {
             std::fprintf(stderr, "save %lld failed: %s\n", static_cast<long long>(k),
                          qPrintable(saved.error().description));

@@ -71,7 +71,7 @@ void TestCrashSafety::killedSaverLeavesOneWholeVersion() {
             next = inProgress + 1;
             continue;
         }
-        const Result<QVector<NumberItem>> loaded = ReadDataFile(path, locale);
+        const Result<QVector<NumberItem>> loaded = readDataFile(path, locale);
         QVERIFY2(loaded.ok(), qPrintable(where + QStringLiteral(": the file does not load: ") +
                                          (loaded ? QString() : loaded.error().description)));
         if (loaded.value() == testing::generation(inProgress)) {

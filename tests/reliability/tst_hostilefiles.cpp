@@ -48,7 +48,7 @@ struct Measured {
 
 Measured readMeasured(const QString& path) {
     testing::ResourceProbe probe;
-    Result<QVector<NumberItem>> r = ReadDataFile(path, vba::LocaleProfile::enUS());
+    Result<QVector<NumberItem>> r = readDataFile(path, vba::LocaleProfile::enUS());
     return Measured{std::move(r), probe.elapsedMs(), probe.peakGrowthKiB()};
 }
 
@@ -218,12 +218,12 @@ void TestHostileFiles::everyTruncationRefused() {
     const qsizetype rootEnd = whole.lastIndexOf("</Tallybook>") + qsizetype(strlen("</Tallybook>"));
     for (qsizetype n = 0; n < rootEnd; ++n) {
         const Result<QVector<NumberItem>> r =
-            ParseDataDocument(whole.left(n), vba::LocaleProfile::enUS());
+            parseDataDocument(whole.left(n), vba::LocaleProfile::enUS());
         QVERIFY2(!r.ok(), qPrintable(QStringLiteral("a prefix of %1 bytes loaded %2 items")
                                          .arg(n)
                                          .arg(r ? r.value().size() : 0)));
     }
-    QCOMPARE(ParseDataDocument(whole.left(rootEnd), vba::LocaleProfile::enUS()).value(),
+    QCOMPARE(parseDataDocument(whole.left(rootEnd), vba::LocaleProfile::enUS()).value(),
              ThreeItemsLoaded);
 }
 
@@ -263,8 +263,8 @@ void TestHostileFiles::externalReferencesNeverOpened() {
         QVERIFY2(!watch.touched(), "the reader opened the outside file");
         if (m.result) {
             for (const NumberItem& item : m.result.value()) {
-                QVERIFY(!item.Name.contains(QLatin1String("SECRET")));
-                QVERIFY(!item.CopyFormat.contains(QLatin1String("SECRET")));
+                QVERIFY(!item.name.contains(QLatin1String("SECRET")));
+                QVERIFY(!item.copyFormat.contains(QLatin1String("SECRET")));
             }
         } else {
             QVERIFY(!m.result.error().description.contains(QLatin1String("SECRET")));

@@ -6,6 +6,7 @@
 // the other program stops, the collection shows exactly what the file holds.
 
 #include "fakes/FakeDesktop.h"
+#include "mainwindow/SaveRetryPrompt.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 
@@ -30,7 +31,7 @@ using Items = QVector<NumberItem>;
 
 Items sorted(Items items) {
     std::sort(items.begin(), items.end(), [](const NumberItem& a, const NumberItem& b) {
-        return std::tie(a.Name, a.Value, a.CopyFormat) < std::tie(b.Name, b.Value, b.CopyFormat);
+        return std::tie(a.name, a.value, a.copyFormat) < std::tie(b.name, b.value, b.copyFormat);
     });
     return items;
 }
@@ -50,7 +51,7 @@ bool isWriterDocument(const Items& items) {
     if (items.isEmpty())
         return false;
     static const QRegularExpression re(QStringLiteral("^Writer (\\d+) row"));
-    const QRegularExpressionMatch m = re.match(items.first().Name);
+    const QRegularExpressionMatch m = re.match(items.first().name);
     return m.hasMatch() && sorted(items) == sorted(writerDocument(m.captured(1).toInt()));
 }
 
@@ -90,7 +91,7 @@ void TestOutsideChanges::writerPollerAndSaverRace() {
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Numbers.v2.XML"));
     const vba::LocaleProfile locale = vba::LocaleProfile::enUS();
-    QVERIFY(WriteDataFile(path, writerDocument(0)).ok());
+    QVERIFY(writeDataFile(path, writerDocument(0)).ok());
 
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("random seed %u", seed);
@@ -107,7 +108,7 @@ void TestOutsideChanges::writerPollerAndSaverRace() {
         QRandomGenerator random(seed);
         for (int w = 1; !stop; ++w) {
             if (w % 4 == 0) {
-                const QByteArray doc = SerializeDataDocument(writerDocument(w));
+                const QByteArray doc = serializeDataDocument(writerDocument(w));
                 QFile f(path);
                 if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                     writerFailed = true;
@@ -119,7 +120,7 @@ void TestOutsideChanges::writerPollerAndSaverRace() {
                 f.write(doc.mid(doc.size() / 2));
                 f.close();
                 ++inPlaceWrites;
-            } else if (!WriteDataFile(path, writerDocument(w)).ok()) {
+            } else if (!writeDataFile(path, writerDocument(w)).ok()) {
                 writerFailed = true;
                 return;
             }
@@ -139,7 +140,7 @@ void TestOutsideChanges::writerPollerAndSaverRace() {
             if (!bytes.isEmpty() && bytes != last) {
                 last = bytes;
                 ++versions;
-                const Result<Items> parsed = ParseDataDocument(bytes, locale);
+                const Result<Items> parsed = parseDataDocument(bytes, locale);
                 if (!parsed)
                     ++tornViews; // an in-place write caught half way
                 else if (!isWriterDocument(parsed.value()) && !saves.contains(parsed.value()))
@@ -163,7 +164,7 @@ void TestOutsideChanges::writerPollerAndSaverRace() {
     clock.start();
     while (clock.elapsed() < RunMs && faults.isEmpty()) {
         ++polls;
-        switch (store.ReloadIfChanged()) {
+        switch (store.reloadIfChanged()) {
         case DataStore::Poll::Loaded:
             ++loads;
             if (!isWriterDocument(items.items()) && !saves.contains(items.items()))
@@ -179,17 +180,17 @@ void TestOutsideChanges::writerPollerAndSaverRace() {
         if (expected && items.count() > 0 && polls % 2 == 0) {
             const int row = static_cast<int>(random.bounded(items.count()));
             const NumberItem before = items.item(row);
-            items.setValue(row, before.Value + 1);
+            items.setValue(row, before.value + 1);
             for (NumberItem& item : *expected) {
                 if (item == before) {
-                    item.Value += 1;
+                    item.value += 1;
                     break;
                 }
             }
             if (sorted(items.items()) != sorted(*expected))
                 faults << QStringLiteral("the collection drifted from its last load and raises");
             saves.add(items.items());
-            if (!store.SaveItems(reporter))
+            if (!saveWithRetryPrompt(store, reporter))
                 faults << QStringLiteral("a save failed");
             ++raises;
         }
@@ -208,8 +209,8 @@ void TestOutsideChanges::writerPollerAndSaverRace() {
                              .arg(strangers.size()) +
                          strangers.first()));
     // The other program has stopped: one more poll and the window shows the file.
-    store.ReloadIfChanged();
-    const Result<Items> onDisk = ReadDataFile(path, locale);
+    store.reloadIfChanged();
+    const Result<Items> onDisk = readDataFile(path, locale);
     QVERIFY(onDisk.ok());
     QCOMPARE(sorted(items.items()), sorted(onDisk.value()));
 

@@ -1,10 +1,11 @@
-// Faults of the file system under SaveItems: a full disk and a read-only
+// Faults of the file system under a save: a full disk and a read-only
 // one, on a real small tmpfs. The error reporter is shown with Retry and
 // Cancel; the previous file stays whole while it is open and after Cancel;
 // Retry succeeds once the fault is gone; Cancel keeps the rows in memory.
 
 #include "TmpfsMount.h"
 #include "fakes/FakeDesktop.h"
+#include "mainwindow/SaveRetryPrompt.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 
@@ -14,9 +15,11 @@
 
 using namespace tally;
 
+Q_DECLARE_METATYPE(tally::ErrorChoice)
+
 namespace {
 
-const QString SaveFailed = QStringLiteral("\r\n\r\nНе удалось сохранить файл данных.");
+const QString SaveFailed = QStringLiteral("\n\nНе удалось сохранить файл данных.");
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -45,19 +48,18 @@ private Q_SLOTS:
 
 void TestSaveFaults::faultWhileSaving_data() {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<ErrorChoice>("answer");
     QTest::newRow("full disk, retry after space is freed")
-        << QStringLiteral("full") << ErrorReporter::ResultRetry;
-    QTest::newRow("full disk, cancel") << QStringLiteral("full") << ErrorReporter::ResultCancel;
+        << QStringLiteral("full") << ErrorChoice::Retry;
+    QTest::newRow("full disk, cancel") << QStringLiteral("full") << ErrorChoice::Cancel;
     QTest::newRow("read-only disk, retry after it turns writable")
-        << QStringLiteral("read-only") << ErrorReporter::ResultRetry;
-    QTest::newRow("read-only disk, cancel")
-        << QStringLiteral("read-only") << ErrorReporter::ResultCancel;
+        << QStringLiteral("read-only") << ErrorChoice::Retry;
+    QTest::newRow("read-only disk, cancel") << QStringLiteral("read-only") << ErrorChoice::Cancel;
 }
 
 void TestSaveFaults::faultWhileSaving() {
     QFETCH(QString, fault);
-    QFETCH(int, answer);
+    QFETCH(ErrorChoice, answer);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -76,11 +78,11 @@ void TestSaveFaults::faultWhileSaving() {
 
     items.add(NumberItem{QStringLiteral("Счёт"), 41, QStringLiteral("\"INV-\"000000")});
     items.add(NumberItem{QStringLiteral("Акт"), 7, {}});
-    QVERIFY(store.SaveItems(reporter));
+    QVERIFY(saveWithRetryPrompt(store, reporter));
     QVERIFY(reporter.calls.isEmpty());
     const QByteArray previous = readAll(path);
     QVERIFY(!previous.isEmpty());
-    const DataStore::FileTime savedTime = store.LastFileTime();
+    const DataStore::FileTime savedTime = store.lastFileTime();
 
     // A change that needs more room than the disk has left.
     for (int i = 0; i < 300; ++i)
@@ -96,7 +98,7 @@ void TestSaveFaults::faultWhileSaving() {
     reporter.answers = {answer};
     reporter.whileOpen = [&] {
         wholeWhileOpen = readAll(path) == previous;
-        if (answer != ErrorReporter::ResultRetry)
+        if (answer != ErrorChoice::Retry)
             return;
         if (fault == QLatin1String("full"))
             QFile::remove(fillerPath);
@@ -104,28 +106,28 @@ void TestSaveFaults::faultWhileSaving() {
             disk.setReadOnly(false);
     };
 
-    const bool saved = store.SaveItems(reporter);
+    const bool saved = saveWithRetryPrompt(store, reporter);
 
     QCOMPARE(reporter.calls.size(), 1);
     const fakes::FakeErrorReporter::Call& call = reporter.calls.first();
-    QCOMPARE(call.style, ErrorReporter::StyleRetryCancel);
+    QCOMPARE(call.buttons, ErrorButtons::RetryCancel);
     QCOMPARE(call.message, path + SaveFailed);
     QVERIFY(call.error.number != 0);
     QVERIFY(!call.error.description.isEmpty());
     QVERIFY2(wholeWhileOpen, "the previous file changed while the reporter was open");
 
     QCOMPARE(items.items(), unsaved);
-    if (answer == ErrorReporter::ResultRetry) {
+    if (answer == ErrorChoice::Retry) {
         QVERIFY(saved);
-        const Result<QVector<NumberItem>> onDisk = ReadDataFile(path, vba::LocaleProfile::enUS());
+        const Result<QVector<NumberItem>> onDisk = readDataFile(path, vba::LocaleProfile::enUS());
         QVERIFY(onDisk.ok());
         QCOMPARE(onDisk.value(), unsaved);
-        QVERIFY(store.LastFileTime() != savedTime);
-        QCOMPARE(store.ReloadIfChanged(), DataStore::Poll::Unchanged);
+        QVERIFY(store.lastFileTime() != savedTime);
+        QCOMPARE(store.reloadIfChanged(), DataStore::Poll::Unchanged);
     } else {
         QVERIFY(!saved);
         QCOMPARE(readAll(path), previous);
-        QCOMPARE(store.LastFileTime(), savedTime);
+        QCOMPARE(store.lastFileTime(), savedTime);
         // Nothing half written lies beside it either.
         QStringList entries = QDir(mountPoint).entryList(QDir::Files | QDir::Hidden);
         entries.removeOne(QStringLiteral("filler"));

@@ -6,6 +6,7 @@
 #include "AppInfo.h"
 #include "editor/HistoryList.h"
 #include "fakes/FakeDesktop.h"
+#include "mainwindow/SaveRetryPrompt.h"
 #include "services/desktop/LockFileInstanceGuard.h"
 #include "services/desktop/ReadMeOpener.h"
 #include "services/desktop/XdgAutostart.h"
@@ -88,7 +89,7 @@ void TestTouchPoints::dataFilesOwnerOnly() {
     DataStore store(items, path, vba::LocaleProfile::enUS());
     fakes::FakeErrorReporter reporter;
     items.add(NumberItem{QStringLiteral("Счёт"), 1, {}});
-    QVERIFY(store.SaveItems(reporter));
+    QVERIFY(saveWithRetryPrompt(store, reporter));
     QCOMPARE(modeOf(path) & 07777, mode_t(0600));
 
     // The copy kept of a file that failed to load holds the user's data too.
@@ -97,8 +98,8 @@ void TestTouchPoints::dataFilesOwnerOnly() {
     broken.write("<Tallybook><NumberItem");
     broken.close();
     QVERIFY(broken.setPermissions(OwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    QCOMPARE(store.ReloadIfChanged(), DataStore::Poll::LoadFailed);
-    QVERIFY(store.SaveItems(reporter));
+    QCOMPARE(store.reloadIfChanged(), DataStore::Poll::LoadFailed);
+    QVERIFY(saveWithRetryPrompt(store, reporter));
     QVERIFY(!store.unreadableCopyPath().isEmpty());
     QCOMPARE(modeOf(store.unreadableCopyPath()) & 07777, mode_t(0600));
     QCOMPARE(modeOf(path) & 07777, mode_t(0600));
@@ -109,9 +110,9 @@ void TestTouchPoints::historyFileOwnerOnly() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     HistoryList history;
-    history.InitHistory(QStringLiteral("Item Name History.DAT"), dir.path());
-    history.AddToHistory(QStringLiteral("Счёт"));
-    QVERIFY(history.SaveHistory().ok());
+    history.setFile(QStringLiteral("Item Name History.DAT"), dir.path());
+    history.add(QStringLiteral("Счёт"));
+    QVERIFY(history.save().ok());
     QVERIFY(QFileInfo::exists(history.filePath()));
     QCOMPARE(modeOf(history.filePath()) & 07777, mode_t(0600));
 }
@@ -122,7 +123,7 @@ void TestTouchPoints::autostartEntryInUsersFolderNotWritableByOthers() {
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QVERIFY(!configHome.isEmpty());
     desktop::XdgAutostart autostart;
-    QVERIFY(autostart.EnableAutostart(QString::fromLatin1(appinfo::Guid), 0));
+    QVERIFY(autostart.enableAutostart(QString::fromLatin1(appinfo::Guid)));
 
     const QString entry = autostart.entryPath();
     QVERIFY2(isInside(entry, configHome + QStringLiteral("/autostart")), qPrintable(entry));
@@ -134,7 +135,7 @@ void TestTouchPoints::autostartEntryInUsersFolderNotWritableByOthers() {
     QCOMPARE(::stat(QFile::encodeName(entry).constData(), &st), 0);
     QCOMPARE(st.st_uid, ::geteuid());
 
-    QVERIFY(autostart.DisableAutostart(QString::fromLatin1(appinfo::Guid)));
+    QVERIFY(autostart.disableAutostart(QString::fromLatin1(appinfo::Guid)));
     QVERIFY(!QFileInfo::exists(entry));
 }
 
@@ -147,14 +148,14 @@ void TestTouchPoints::instanceLockPrivateAndNotFollowingLinks() {
 
     {
         desktop::LockFileInstanceGuard guard;
-        QVERIFY(guard.ClaimInstance(guid));
+        QVERIFY(guard.claimInstance(guid));
         const QString lock = guard.lockFilePath(guid);
         QVERIFY(isInside(lock, runtime));
         QVERIFY(S_ISREG(modeOf(lock)));
         QCOMPARE(modeOf(lock) & 0077, mode_t(0));
         // A second claim by the same user is refused while this one holds.
         desktop::LockFileInstanceGuard other;
-        QVERIFY(!other.ClaimInstance(guid));
+        QVERIFY(!other.claimInstance(guid));
         QFile::remove(lock);
     }
 
@@ -165,7 +166,7 @@ void TestTouchPoints::instanceLockPrivateAndNotFollowingLinks() {
     desktop::LockFileInstanceGuard guard(runtime);
     const QString lock = guard.lockFilePath(guid);
     QVERIFY(QFile::link(victim, lock));
-    guard.ClaimInstance(guid);
+    guard.claimInstance(guid);
     QVERIFY(!QFileInfo::exists(victim));
     QVERIFY(QFile::remove(lock));
 }
@@ -184,7 +185,7 @@ void TestTouchPoints::readMeOpenedAsDocument() {
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
     fakes::FakeMessageBox messages;
     desktop::ReadMeOpener opener(&messages, {dir.path()});
-    const bool opened = opener.OpenReadMeFile();
+    const bool opened = opener.openReadMe();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
     QVERIFY(opened);

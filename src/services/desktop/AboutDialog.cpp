@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "services/desktop/AppTitle.h"
+#include "services/desktop/DesktopTexts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,9 +14,7 @@
 namespace tally::desktop {
 
 const QString& AboutDialog::dedication() {
-    static const QString text =
-        QStringLiteral("Посвящается всем, кто терпеливо ведёт счёт мелочам, "
-                       "из которых складывается большое дело.");
+    static const QString text = texts::aboutDedication();
     return text;
 }
 
@@ -30,12 +29,12 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 }
 } // namespace
 
-void AboutDialog::ShowAbout(QWidget* owner, const QString& description) {
+void AboutDialog::showAbout(QWidget* owner, const QString& description) {
     const QString title = applicationTitle();
 
     QDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("aboutBox"));
-    dialog.setWindowTitle(QStringLiteral("О программе %1").arg(title));
+    dialog.setWindowTitle(texts::aboutCaption(title));
     dialog.setModal(true);
 
     auto* icon = new QLabel(&dialog);
@@ -51,8 +50,8 @@ void AboutDialog::ShowAbout(QWidget* owner, const QString& description) {
         bold.setPointSizeF(bold.pointSizeF() * 1.3);
     titleLabel->setFont(bold);
     texts->addWidget(titleLabel);
-    texts->addWidget(plainLabel(
-        QStringLiteral("Версия %1").arg(QString::fromUtf8(appinfo::VersionText)), &dialog));
+    texts->addWidget(
+        plainLabel(texts::aboutVersion(QString::fromUtf8(appinfo::VersionText)), &dialog));
     if (!description.isEmpty())
         texts->addWidget(plainLabel(description, &dialog));
     QLabel* dedicationLabel = plainLabel(dedication(), &dialog);
@@ -60,8 +59,7 @@ void AboutDialog::ShowAbout(QWidget* owner, const QString& description) {
     italic.setItalic(true);
     dedicationLabel->setFont(italic);
     texts->addWidget(dedicationLabel);
-    texts->addWidget(plainLabel(
-        QStringLiteral("Работает на Qt %1").arg(QString::fromLatin1(qVersion())), &dialog));
+    texts->addWidget(plainLabel(texts::aboutQtVersion(QString::fromLatin1(qVersion())), &dialog));
     texts->addStretch();
 
     auto* body = new QHBoxLayout;

@@ -10,7 +10,7 @@ class AboutDialog : public AboutBox {
 public:
     static const QString& dedication();
 
-    void ShowAbout(QWidget* owner, const QString& description) override;
+    void showAbout(QWidget* owner, const QString& description) override;
 };
 
 } // namespace tally::desktop

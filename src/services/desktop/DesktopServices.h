@@ -4,6 +4,7 @@
 #include "services/support/ErrorReporter.h"
 
 #include <QIcon>
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -21,83 +22,80 @@ namespace tally::desktop {
 class ClipboardService {
 public:
     virtual ~ClipboardService() = default;
-    virtual Status ClearClipboard() = 0;
+    virtual Status clearClipboard() = 0;
     // Fails when the clipboard does not hold the text afterwards.
-    virtual Status SetClipboardText(const QString& text) = 0;
+    virtual Status setClipboardText(const QString& text) = 0;
 };
 
-// Modal message boxes captioned with the application title. Styles and
-// results use the platform's message-box codes: buttons 0 OK, 1 OK/Cancel,
-// 5 Retry/Cancel; icons +16 stop, +32 question, +48 warning, +64
-// information. Results: 1 OK, 2 Cancel, 4 Retry.
+// The picture beside a message box's text.
+enum class MessageIcon { None, Information, Question, Stop };
+
+// Modal message boxes captioned with the application title. The buttons are
+// OK alone or OK and Cancel; the answer is the button pressed, Cancel when
+// the box was closed another way and had a Cancel button, else OK.
 class MessageBoxService {
 public:
-    static constexpr int Ok = 0;
-    static constexpr int OkCancel = 1;
-    static constexpr int IconStop = 16;
-    static constexpr int IconQuestion = 32;
-    static constexpr int IconInformation = 64;
-    static constexpr int ResultOk = 1;
-    static constexpr int ResultCancel = 2;
-
     virtual ~MessageBoxService() = default;
-    virtual int ShowMessage(QWidget* owner, const QString& text, int style) = 0;
+    virtual QMessageBox::StandardButton
+    showMessage(QWidget* owner, const QString& text, MessageIcon icon,
+                QMessageBox::StandardButtons buttons = QMessageBox::Ok) = 0;
 };
 
 // The desktop's default beep.
 class BeepService {
 public:
     virtual ~BeepService() = default;
-    virtual void Beep() = 0;
+    virtual void beep() = 0;
 };
 
 // Opens the program's read-me document in the user's viewer.
 class ReadMeService {
 public:
     virtual ~ReadMeService() = default;
-    virtual bool OpenReadMeFile() = 0;
+    virtual bool openReadMe() = 0;
 };
 
 // The about box: icon, title, version, the given description, a dedication.
 class AboutBox {
 public:
     virtual ~AboutBox() = default;
-    virtual void ShowAbout(QWidget* owner, const QString& description) = 0;
+    virtual void showAbout(QWidget* owner, const QString& description) = 0;
 };
 
 // Start with the desktop session.
 class AutostartRegistry {
 public:
     virtual ~AutostartRegistry() = default;
-    virtual bool IsAutostartEnabled(const QString& guid) = 0;
-    virtual bool EnableAutostart(const QString& guid, int flags) = 0;
-    virtual bool DisableAutostart(const QString& guid) = 0;
+    virtual bool isAutostartEnabled() = 0;
+    // The GUID marks the entry as the program's own.
+    virtual bool enableAutostart(const QString& guid) = 0;
+    virtual bool disableAutostart(const QString& guid) = 0;
 };
 
 // Where the window stood and how wide the list's columns were.
 class PlacementStore {
 public:
     virtual ~PlacementStore() = default;
-    virtual void SaveFormPlacement(QWidget* window, const QString& section) = 0;
-    virtual void RestoreFormPlacement(QWidget* window, const QString& section) = 0;
-    virtual void SaveListColumns(QHeaderView* header, const QString& controlName) = 0;
-    virtual void RestoreListColumns(QHeaderView* header, const QString& controlName) = 0;
+    virtual void saveWindowPlacement(QWidget* window, const QString& section) = 0;
+    virtual void restoreWindowPlacement(QWidget* window, const QString& section) = 0;
+    virtual void saveListColumns(QHeaderView* header, const QString& controlName) = 0;
+    virtual void restoreListColumns(QHeaderView* header, const QString& controlName) = 0;
 };
 
 // Only one copy of the program per user.
 class SingleInstanceGuard {
 public:
     virtual ~SingleInstanceGuard() = default;
-    // True when this process may go on; the claim lasts while it runs.
-    virtual bool ClaimInstance(const QString& guid) = 0;
+    // True when this process may go on; the claim lasts while it runs. The
+    // GUID names what is claimed.
+    virtual bool claimInstance(const QString& guid) = 0;
 };
 
-// Whether a key is held down right now (virtual key codes: 17 is Ctrl).
+// The modifier keys held down right now.
 class KeyboardState {
 public:
-    static constexpr int VkControl = 17;
     virtual ~KeyboardState() = default;
-    virtual bool IsKeyPressed(int virtualKey) = 0;
+    virtual Qt::KeyboardModifiers heldModifiers() = 0;
 };
 
 // The notification-area icon.
@@ -106,17 +104,17 @@ class TrayIcon : public QObject {
 public:
     using QObject::QObject;
     // Whether a tray host is there to show the icon right now.
-    virtual bool IsSystemTrayAvailable() const = 0;
-    virtual void SetToolTip(const QString& tip) = 0;
-    virtual void SetIcon(const QIcon& icon) = 0;
-    virtual void SetVisible(bool visible) = 0;
+    virtual bool isSystemTrayAvailable() const = 0;
+    virtual void setToolTip(const QString& tip) = 0;
+    virtual void setIcon(const QIcon& icon) = 0;
+    virtual void setVisible(bool visible) = 0;
     // Shown, and a tray host is there to show it.
-    virtual bool IsShown() const = 0;
-    virtual void SetContextMenu(QMenu* menu) = 0;
+    virtual bool isShown() const = 0;
+    virtual void setContextMenu(QMenu* menu) = 0;
 
 Q_SIGNALS:
     // The user activated the icon (click or double-click).
-    void Activated();
+    void activated();
 };
 
 // The services the windows use, not owned.

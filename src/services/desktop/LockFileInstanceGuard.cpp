@@ -38,7 +38,7 @@ QString LockFileInstanceGuard::lockFilePath(const QString& guid) const {
     return QDir(m_folder).filePath(fileNameFor(guid));
 }
 
-bool LockFileInstanceGuard::ClaimInstance(const QString& guid) {
+bool LockFileInstanceGuard::claimInstance(const QString& guid) {
     if (m_fd >= 0)
         return guid == m_heldGuid;
     if (m_folder.isEmpty())

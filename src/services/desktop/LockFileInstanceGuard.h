@@ -21,7 +21,7 @@ public:
 
     // True when this process holds the claim afterwards (also when it held
     // it already). When no lock can be made at all, the program is let run.
-    bool ClaimInstance(const QString& guid) override;
+    bool claimInstance(const QString& guid) override;
 
     // The lock file for the GUID in this guard's folder.
     QString lockFilePath(const QString& guid) const;

@@ -1,15 +1,28 @@
 #include "services/desktop/MessageBoxErrorReporter.h"
 
+#include "services/desktop/DesktopTexts.h"
 #include "services/desktop/StyledMessageBox.h"
 
 namespace tally::desktop {
 
 QString MessageBoxErrorReporter::describe(const Error& error) {
-    return QStringLiteral("Ошибка %1: %2").arg(QString::number(error.number), error.description);
+    return texts::errorLine(error.number, error.description);
 }
 
-int MessageBoxErrorReporter::ShowError(const Error& error, int style, const QString& message) {
-    return execStyledMessageBox(nullptr, message, describe(error), style);
+ErrorChoice MessageBoxErrorReporter::showError(const Error& error, ErrorButtons buttons,
+                                               const QString& message) {
+    const QMessageBox::StandardButtons offered =
+        buttons == ErrorButtons::RetryCancel ? QMessageBox::Retry | QMessageBox::Cancel
+                                             : QMessageBox::StandardButtons(QMessageBox::Ok);
+    switch (
+        execStyledMessageBox(nullptr, message, describe(error), QMessageBox::Critical, offered)) {
+    case QMessageBox::Retry:
+        return ErrorChoice::Retry;
+    case QMessageBox::Cancel:
+        return ErrorChoice::Cancel;
+    default:
+        return ErrorChoice::Ok;
+    }
 }
 
 } // namespace tally::desktop

@@ -5,10 +5,11 @@
 namespace tally::desktop {
 
 // The caller's message with the error's number and description below it, in
-// a modal message box with the buttons the style asks for.
+// a modal message box with a stop icon and the buttons asked for.
 class MessageBoxErrorReporter : public ErrorReporter {
 public:
-    int ShowError(const Error& error, int style, const QString& message) override;
+    ErrorChoice showError(const Error& error, ErrorButtons buttons,
+                          const QString& message) override;
 
     // The line that describes the error under the message.
     static QString describe(const Error& error);

@@ -4,24 +4,10 @@
 
 namespace tally::desktop {
 
-bool QtKeyboardState::IsKeyPressed(int virtualKey) {
-    Qt::KeyboardModifier wanted;
-    switch (virtualKey) {
-    case VkControl:
-        wanted = Qt::ControlModifier;
-        break;
-    case VkShift:
-        wanted = Qt::ShiftModifier;
-        break;
-    case VkMenu:
-        wanted = Qt::AltModifier;
-        break;
-    default:
-        return false;
-    }
+Qt::KeyboardModifiers QtKeyboardState::heldModifiers() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return false;
-    return QGuiApplication::queryKeyboardModifiers().testFlag(wanted);
+        return Qt::NoModifier;
+    return QGuiApplication::queryKeyboardModifiers();
 }
 
 } // namespace tally::desktop

@@ -4,14 +4,11 @@
 
 namespace tally::desktop {
 
-// Modifier keys as the window system reports them right now. Only the
-// modifiers can be asked about; other keys read as released.
+// The modifier keys as the window system reports them right now; none
+// without a GUI application.
 class QtKeyboardState : public KeyboardState {
 public:
-    static constexpr int VkShift = 16;
-    static constexpr int VkMenu = 18; // Alt
-
-    bool IsKeyPressed(int virtualKey) override;
+    Qt::KeyboardModifiers heldModifiers() override;
 };
 
 } // namespace tally::desktop

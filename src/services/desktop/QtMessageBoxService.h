@@ -6,7 +6,9 @@ namespace tally::desktop {
 
 class QtMessageBoxService : public MessageBoxService {
 public:
-    int ShowMessage(QWidget* owner, const QString& text, int style) override;
+    QMessageBox::StandardButton
+    showMessage(QWidget* owner, const QString& text, MessageIcon icon,
+                QMessageBox::StandardButtons buttons = QMessageBox::Ok) override;
 };
 
 } // namespace tally::desktop

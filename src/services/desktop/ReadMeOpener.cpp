@@ -1,6 +1,7 @@
 #include "services/desktop/ReadMeOpener.h"
 
 #include "AppInfo.h"
+#include "services/desktop/DesktopTexts.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -38,26 +39,22 @@ QString ReadMeOpener::findReadMe() const {
     return {};
 }
 
-bool ReadMeOpener::OpenReadMeFile() {
+bool ReadMeOpener::openReadMe() {
     const QString path = findReadMe();
     if (path.isEmpty()) {
         if (m_messages) {
-            QString text = QStringLiteral("Не найден файл справки %1.\r\nОн искался здесь:")
-                               .arg(QString::fromLatin1(FileName));
+            QString text = texts::readMeNotFound(QString::fromLatin1(FileName));
             for (const QString& folder : m_folders)
-                text += QLatin1String("\r\n") + QDir::toNativeSeparators(folder);
-            m_messages->ShowMessage(nullptr, text,
-                                    MessageBoxService::Ok + MessageBoxService::IconInformation);
+                text += QLatin1Char('\n') + QDir::toNativeSeparators(folder);
+            m_messages->showMessage(nullptr, text, MessageIcon::Information);
         }
         return false;
     }
     if (m_opener(QUrl::fromLocalFile(path)))
         return true;
     if (m_messages) {
-        m_messages->ShowMessage(nullptr,
-                                QStringLiteral("Не удалось открыть файл справки:\r\n%1")
-                                    .arg(QDir::toNativeSeparators(path)),
-                                MessageBoxService::Ok + MessageBoxService::IconStop);
+        m_messages->showMessage(nullptr, texts::readMeNotOpened(QDir::toNativeSeparators(path)),
+                                MessageIcon::Stop);
     }
     return false;
 }

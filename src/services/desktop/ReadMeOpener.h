@@ -24,7 +24,7 @@ public:
     explicit ReadMeOpener(MessageBoxService* messages, QStringList folders = defaultFolders(),
                           UrlOpener opener = {});
 
-    bool OpenReadMeFile() override;
+    bool openReadMe() override;
 
     // The document's path, or the empty text when no folder holds it.
     QString findReadMe() const;

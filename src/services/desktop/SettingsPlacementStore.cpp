@@ -63,7 +63,7 @@ QRect SettingsPlacementStore::keepOnScreen(const QRect& rect) {
     return r;
 }
 
-void SettingsPlacementStore::SaveFormPlacement(QWidget* window, const QString& section) {
+void SettingsPlacementStore::saveWindowPlacement(QWidget* window, const QString& section) {
     if (!window)
         return;
     QRect normal = window->normalGeometry();
@@ -79,7 +79,7 @@ void SettingsPlacementStore::SaveFormPlacement(QWidget* window, const QString& s
     settings.sync();
 }
 
-void SettingsPlacementStore::RestoreFormPlacement(QWidget* window, const QString& section) {
+void SettingsPlacementStore::restoreWindowPlacement(QWidget* window, const QString& section) {
     if (!window)
         return;
     QSettings settings(m_file, QSettings::IniFormat);
@@ -95,7 +95,7 @@ void SettingsPlacementStore::RestoreFormPlacement(QWidget* window, const QString
     window->setGeometry(keepOnScreen(QRect(left, top, width, height)));
 }
 
-void SettingsPlacementStore::SaveListColumns(QHeaderView* header, const QString& controlName) {
+void SettingsPlacementStore::saveListColumns(QHeaderView* header, const QString& controlName) {
     if (!header)
         return;
     QSettings settings(m_file, QSettings::IniFormat);
@@ -110,7 +110,7 @@ void SettingsPlacementStore::SaveListColumns(QHeaderView* header, const QString&
     settings.sync();
 }
 
-void SettingsPlacementStore::RestoreListColumns(QHeaderView* header, const QString& controlName) {
+void SettingsPlacementStore::restoreListColumns(QHeaderView* header, const QString& controlName) {
     if (!header)
         return;
     QSettings settings(m_file, QSettings::IniFormat);

@@ -19,10 +19,10 @@ public:
 
     const QString& file() const { return m_file; }
 
-    void SaveFormPlacement(QWidget* window, const QString& section) override;
-    void RestoreFormPlacement(QWidget* window, const QString& section) override;
-    void SaveListColumns(QHeaderView* header, const QString& controlName) override;
-    void RestoreListColumns(QHeaderView* header, const QString& controlName) override;
+    void saveWindowPlacement(QWidget* window, const QString& section) override;
+    void restoreWindowPlacement(QWidget* window, const QString& section) override;
+    void saveListColumns(QHeaderView* header, const QString& controlName) override;
+    void restoreListColumns(QHeaderView* header, const QString& controlName) override;
 
     // The rectangle moved (and shrunk if need be) to lie inside the
     // available area of the screen it mostly stands on, or of the primary

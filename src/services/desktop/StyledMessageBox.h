@@ -1,17 +1,19 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
 
 namespace tally::desktop {
 
-// Runs a modal QMessageBox built from a message-box style code (buttons in
-// the low four bits: 0 OK, 1 OK/Cancel, 5 Retry/Cancel; icon in the next
-// four: 16 stop, 32 question, 48 warning, 64 information), captioned with the
-// application title. Texts are shown as plain text, never as markup.
-// Escape and the frame's close button answer Cancel where there is one.
-// Returns the pressed button's code: 1 OK, 2 Cancel, 4 Retry.
-int execStyledMessageBox(QWidget* owner, const QString& text, const QString& details, int style);
+// Runs a modal QMessageBox captioned with the application title, with the
+// icon and the buttons given (OK, OK and Cancel, or Retry and Cancel). Texts
+// are shown as plain text, never as markup. OK, or else Retry, is the
+// default button; Escape and the frame's close button answer Cancel where
+// there is one, else OK. Returns the button the box was closed with.
+QMessageBox::StandardButton execStyledMessageBox(QWidget* owner, const QString& text,
+                                                 const QString& details, QMessageBox::Icon icon,
+                                                 QMessageBox::StandardButtons buttons);
 
 } // namespace tally::desktop

@@ -4,7 +4,7 @@
 
 namespace tally::desktop {
 
-void SystemBeep::Beep() {
+void SystemBeep::beep() {
     QApplication::beep();
 }
 

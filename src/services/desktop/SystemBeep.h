@@ -6,7 +6,7 @@ namespace tally::desktop {
 
 class SystemBeep : public BeepService {
 public:
-    void Beep() override;
+    void beep() override;
 };
 
 } // namespace tally::desktop

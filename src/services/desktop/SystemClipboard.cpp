@@ -1,5 +1,7 @@
 #include "services/desktop/SystemClipboard.h"
 
+#include "services/desktop/DesktopTexts.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -13,11 +15,11 @@ QClipboard* clipboard() {
 }
 
 Error unavailable() {
-    return {SystemClipboard::ErrClipboard, QStringLiteral("Буфер обмена недоступен.")};
+    return {SystemClipboard::ErrClipboard, texts::clipboardUnavailable()};
 }
 } // namespace
 
-Status SystemClipboard::ClearClipboard() {
+Status SystemClipboard::clearClipboard() {
     QClipboard* board = clipboard();
     if (!board)
         return unavailable();
@@ -25,15 +27,13 @@ Status SystemClipboard::ClearClipboard() {
     return {};
 }
 
-Status SystemClipboard::SetClipboardText(const QString& text) {
+Status SystemClipboard::setClipboardText(const QString& text) {
     QClipboard* board = clipboard();
     if (!board)
         return unavailable();
     board->setText(text, QClipboard::Clipboard);
     if (board->text(QClipboard::Clipboard) != text) {
-        return Error{ErrClipboard,
-                     QStringLiteral("Буфер обмена не принял текст. Так бывает, когда окно "
-                                    "программы не в фокусе; повторите попытку из её окна.")};
+        return Error{ErrClipboard, texts::clipboardRefused()};
     }
     return {};
 }

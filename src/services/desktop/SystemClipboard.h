@@ -11,8 +11,8 @@ class SystemClipboard : public ClipboardService {
 public:
     static constexpr qint32 ErrClipboard = 521;
 
-    Status ClearClipboard() override;
-    Status SetClipboardText(const QString& text) override;
+    Status clearClipboard() override;
+    Status setClipboardText(const QString& text) override;
 };
 
 } // namespace tally::desktop

@@ -7,33 +7,33 @@ SystemTrayIcon::SystemTrayIcon(QObject* parent)
     connect(m_icon, &QSystemTrayIcon::activated, this, &SystemTrayIcon::onActivated);
 }
 
-bool SystemTrayIcon::IsSystemTrayAvailable() const {
+bool SystemTrayIcon::isSystemTrayAvailable() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void SystemTrayIcon::SetToolTip(const QString& tip) {
+void SystemTrayIcon::setToolTip(const QString& tip) {
     m_icon->setToolTip(tip);
 }
 
-void SystemTrayIcon::SetIcon(const QIcon& icon) {
+void SystemTrayIcon::setIcon(const QIcon& icon) {
     m_icon->setIcon(icon);
 }
 
-void SystemTrayIcon::SetVisible(bool visible) {
+void SystemTrayIcon::setVisible(bool visible) {
     m_icon->setVisible(visible);
 }
 
-bool SystemTrayIcon::IsShown() const {
-    return m_icon->isVisible() && IsSystemTrayAvailable();
+bool SystemTrayIcon::isShown() const {
+    return m_icon->isVisible() && isSystemTrayAvailable();
 }
 
-void SystemTrayIcon::SetContextMenu(QMenu* menu) {
+void SystemTrayIcon::setContextMenu(QMenu* menu) {
     m_icon->setContextMenu(menu);
 }
 
 void SystemTrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-        Q_EMIT Activated();
+        Q_EMIT activated();
 }
 
 } // namespace tally::desktop

@@ -13,12 +13,12 @@ class SystemTrayIcon : public TrayIcon {
 public:
     explicit SystemTrayIcon(QObject* parent = nullptr);
 
-    bool IsSystemTrayAvailable() const override;
-    void SetToolTip(const QString& tip) override;
-    void SetIcon(const QIcon& icon) override;
-    void SetVisible(bool visible) override;
-    bool IsShown() const override;
-    void SetContextMenu(QMenu* menu) override;
+    bool isSystemTrayAvailable() const override;
+    void setToolTip(const QString& tip) override;
+    void setIcon(const QIcon& icon) override;
+    void setVisible(bool visible) override;
+    bool isShown() const override;
+    void setContextMenu(QMenu* menu) override;
 
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "services/desktop/DesktopEntry.h"
+#include "services/desktop/DesktopTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,10 +10,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#ifndef TALLYROLL_INSTALL_BINDIR
-#define TALLYROLL_INSTALL_BINDIR "/usr/local/bin"
-#endif
 
 namespace tally::desktop {
 
@@ -44,7 +41,7 @@ QString XdgAutostart::defaultFolder() {
 
 QString XdgAutostart::defaultProgram() {
     const QString running = QCoreApplication::applicationFilePath();
-    const QString installed = QDir(QString::fromUtf8(TALLYROLL_INSTALL_BINDIR))
+    const QString installed = QDir(QString::fromUtf8(appinfo::InstallBinDir))
                                   .filePath(QString::fromUtf8(appinfo::Executable));
     const QString installedTarget = QFileInfo(installed).canonicalFilePath();
     // The installed path survives reinstalls that move the real file behind
@@ -73,7 +70,7 @@ QByteArray XdgAutostart::entryText(const QString& guid, const QString& program) 
     line("Type", QStringLiteral("Application"));
     line("Version", QStringLiteral("1.0"));
     line("Name", escapeValue(QString::fromUtf8(appinfo::ProjectName)));
-    line("Comment", QStringLiteral("Счётчики в области уведомлений"));
+    line("Comment", texts::autostartComment());
     line("Exec", escapeValue(quoteExecArgument(program)));
     line("TryExec", escapeValue(program));
     line("Terminal", QStringLiteral("false"));
@@ -93,7 +90,7 @@ XdgAutostart::Owner XdgAutostart::ownerOf(const QString& guid) const {
     return !guid.isEmpty() && ours == guid ? Owner::Ours : Owner::Foreign;
 }
 
-bool XdgAutostart::IsAutostartEnabled(const QString&) {
+bool XdgAutostart::isAutostartEnabled() {
     const QString path = entryPath();
     if (!QFileInfo(path).isFile())
         return false;
@@ -110,7 +107,7 @@ bool XdgAutostart::IsAutostartEnabled(const QString&) {
     return true;
 }
 
-bool XdgAutostart::EnableAutostart(const QString& guid, int) {
+bool XdgAutostart::enableAutostart(const QString& guid) {
     if (guid.isEmpty() || m_program.isEmpty() || ownerOf(guid) == Owner::Foreign)
         return false;
     if (!QDir().mkpath(m_folder))
@@ -128,7 +125,7 @@ bool XdgAutostart::EnableAutostart(const QString& guid, int) {
     return file.commit();
 }
 
-bool XdgAutostart::DisableAutostart(const QString& guid) {
+bool XdgAutostart::disableAutostart(const QString& guid) {
     switch (ownerOf(guid)) {
     case Owner::None:
         return true;

@@ -27,13 +27,13 @@ public:
     // Read as desktops read the entry: no file, Hidden=true,
     // X-GNOME-Autostart-enabled=false or a TryExec program that is gone
     // all mean off.
-    bool IsAutostartEnabled(const QString& guid) override;
+    bool isAutostartEnabled() override;
     // Writes (or replaces) our entry; false when a foreign entry is in the
-    // way or the write fails. The flags select nothing yet.
-    bool EnableAutostart(const QString& guid, int flags) override;
+    // way or the write fails.
+    bool enableAutostart(const QString& guid) override;
     // Removes our entry; false when the entry there is not ours or cannot be
     // removed.
-    bool DisableAutostart(const QString& guid) override;
+    bool disableAutostart(const QString& guid) override;
 
     // The entry's text for the given GUID and program.
     static QByteArray entryText(const QString& guid, const QString& program);

@@ -6,21 +6,24 @@
 
 namespace tally {
 
-// A modal error dialog: the caller's message together with the error of the
-// step that failed, and the button the user pressed. Returns only after the
-// user has closed it.
+// The buttons an error dialog offers.
+enum class ErrorButtons {
+    Ok,          // OK alone: the user is told, nothing to decide
+    RetryCancel, // Retry (the default) and Cancel
+};
+
+// The button the user closed the error dialog with. Escape and the frame's
+// close button answer Cancel where there is one, else OK.
+enum class ErrorChoice { Ok, Retry, Cancel };
+
+// A modal error dialog with a stop icon: the caller's message together with
+// the error of the step that failed, and the button the user pressed.
+// Returns only after the user has closed it.
 class ErrorReporter {
 public:
-    // Message-box styles, in the platform's codes.
-    static constexpr int StyleRetryCancel = 21; // Retry and Cancel, stop icon
-    static constexpr int StyleOk = 16;          // OK, stop icon
-    // Buttons, in the platform's result codes.
-    static constexpr int ResultOk = 1;
-    static constexpr int ResultCancel = 2;
-    static constexpr int ResultRetry = 4;
-
     virtual ~ErrorReporter() = default;
-    virtual int ShowError(const Error& error, int style, const QString& message) = 0;
+    virtual ErrorChoice showError(const Error& error, ErrorButtons buttons,
+                                  const QString& message) = 0;
 };
 
 } // namespace tally

@@ -1,5 +1,5 @@
 #include "editor/HistoryList.h"
-#include "editor/frmItemEditor.h"
+#include "editor/ItemEditorDialog.h"
 #include "fakes/FakeDesktop.h"
 
 #include <QAction>
@@ -26,19 +26,9 @@ const QString kEmptyName = u"Имя элемента не может быть п
 const QString kFiles[3] = {u"Item Name History.DAT"_s, u"Item Value History.DAT"_s,
                            u"Item Copy Format History.DAT"_s};
 
-// The starting record of an edit, so that every change the dialog makes shows.
-CItemEditorExchange editedRecord() {
-    CItemEditorExchange r;
-    r.ItemName = u"old name"_s;
-    r.ItemValue = 3;
-    r.ItemCopyFormat = u"old format"_s;
-    r.Ok = true; // InitForm must reset it
-    return r;
-}
-
-bool sameRecord(const CItemEditorExchange& a, const CItemEditorExchange& b) {
-    return a.ItemName == b.ItemName && a.ItemValue == b.ItemValue &&
-           a.ItemCopyFormat == b.ItemCopyFormat && a.Ok == b.Ok;
+// The starting item of an edit, so that every change the dialog makes shows.
+NumberItem editedItem() {
+    return NumberItem{u"old name"_s, 3, u"old format"_s};
 }
 
 // Records the keys that reach a widget.
@@ -58,8 +48,8 @@ class ItemEditorTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
     fakes::FakeDesktop m_desktop;
-    CItemEditorExchange m_record;
-    std::unique_ptr<frmItemEditor> m_dialog;
+    NumberItem m_item;
+    std::unique_ptr<ItemEditorDialog> m_dialog;
     // When set, stands in for the copy-format engine in the preview.
     std::function<Result<QString>(qint32, const QString&)> m_render;
 
@@ -67,17 +57,17 @@ class ItemEditorTest : public QObject {
 
     QStringList savedHistory(int i) const {
         HistoryList h;
-        h.InitHistory(kFiles[i], m_dir->path());
-        h.LoadHistory();
+        h.setFile(kFiles[i], m_dir->path());
+        h.load();
         return h.entries();
     }
 
     void seedHistory(int i, const QStringList& newestFirst) const {
         HistoryList h;
-        h.InitHistory(kFiles[i], m_dir->path());
+        h.setFile(kFiles[i], m_dir->path());
         for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it)
-            h.AddToHistory(*it);
-        QVERIFY(h.SaveHistory().ok());
+            h.add(*it);
+        QVERIFY(h.save().ok());
     }
 
     // Builds the dialog as the main window does and shows it.
@@ -89,8 +79,8 @@ class ItemEditorTest : public QObject {
         services.historyDirectory = m_dir->path();
         services.locale = vba::LocaleProfile::enUS();
         services.renderCopyFormat = m_render;
-        m_dialog = std::make_unique<frmItemEditor>(services);
-        m_dialog->InitForm(m_record, newItem, titleClicked);
+        m_dialog = std::make_unique<ItemEditorDialog>(services);
+        m_dialog->setItem(m_item, newItem, titleClicked);
         m_dialog->open();
         QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
     }
@@ -118,7 +108,7 @@ private Q_SLOTS:
         m_desktop.errorReporter.calls.clear();
         m_desktop.messageBox.calls.clear();
         m_desktop.readMe.opens = 0;
-        m_record = editedRecord();
+        m_item = editedItem();
         m_render = nullptr;
     }
     void cleanup() {
@@ -126,7 +116,7 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
-    void initFormFillsBoxesCaptionAndFocus_data() {
+    void setItemFillsBoxesCaptionAndFocus_data() {
         QTest::addColumn<bool>("newItem");
         QTest::addColumn<bool>("titleClicked");
         QTest::addColumn<QString>("caption");
@@ -137,21 +127,19 @@ private Q_SLOTS:
         QTest::newRow("edit, name clicked")
             << false << true << u"Редактирование элемента"_s << u"txtItemName"_s;
     }
-    void initFormFillsBoxesCaptionAndFocus() {
+    void setItemFillsBoxesCaptionAndFocus() {
         QFETCH(bool, newItem);
         QFETCH(bool, titleClicked);
         QFETCH(QString, caption);
         QFETCH(QString, focused);
-        m_record = newItem ? CItemEditorExchange{} : editedRecord();
-        m_record.Ok = true;
-        const CItemEditorExchange start = m_record;
+        m_item = newItem ? NumberItem{} : editedItem();
         open(newItem, titleClicked);
 
         QCOMPARE(m_dialog->windowTitle(), caption);
-        QCOMPARE(box("txtItemName")->text(), start.ItemName);
+        QCOMPARE(box("txtItemName")->text(), m_item.name);
         QCOMPARE(box("txtItemValue")->text(), newItem ? u"0"_s : u"3"_s);
-        QCOMPARE(box("txtItemCopyFormat")->text(), start.ItemCopyFormat);
-        QVERIFY(!m_record.Ok);
+        QCOMPARE(box("txtItemCopyFormat")->text(), m_item.copyFormat);
+        QVERIFY(!m_dialog->acceptedItem());
 
         // The focus is in its box, whole text selected, as the dialog appears.
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
@@ -291,15 +279,14 @@ private Q_SLOTS:
         setBoxes(name, value, format);
         QTest::keyClick(box("txtItemName"), Qt::Key_Return);
 
-        QCOMPARE(m_record.Ok, accepted);
+        QCOMPARE(m_dialog->acceptedItem().has_value(), accepted);
         QCOMPARE(m_dialog->isVisible(), !accepted);
-        QCOMPARE(m_record.ItemName, itemName);
-        QCOMPARE(m_record.ItemValue, itemValue);
-        QCOMPARE(m_record.ItemCopyFormat, accepted ? format : u"old format"_s);
+        if (accepted)
+            QCOMPARE(*m_dialog->acceptedItem(), (NumberItem{itemName, itemValue, format}));
         QCOMPARE(m_desktop.errorReporter.calls.size(), reports);
         QCOMPARE(m_desktop.messageBox.calls.size(), messages);
         if (reports) {
-            QCOMPARE(m_desktop.errorReporter.calls.first().style, 16);
+            QCOMPARE(m_desktop.errorReporter.calls.first().buttons, ErrorButtons::Ok);
             QCOMPARE(m_desktop.errorReporter.calls.first().message, kValueRefused);
             QVERIFY(!m_desktop.errorReporter.calls.first().error.description.isEmpty());
             if (value == u"-1"_s)
@@ -307,7 +294,9 @@ private Q_SLOTS:
         }
         if (messages) {
             QCOMPARE(m_desktop.messageBox.calls.first().text, kEmptyName);
-            QCOMPARE(m_desktop.messageBox.calls.first().style, 0);
+            QCOMPARE(m_desktop.messageBox.calls.first().icon, desktop::MessageIcon::None);
+            QCOMPARE(m_desktop.messageBox.calls.first().buttons,
+                     QMessageBox::StandardButtons(QMessageBox::Ok));
         }
         if (!accepted) {
             // A refused OK keeps the dialog open with the focus where it was.
@@ -334,7 +323,7 @@ private Q_SLOTS:
             seedHistory(i, seeded[i]);
         open(false, false);
 
-        // A refused OK first: it may already have written into the record.
+        // A refused OK first: nothing is accepted by it.
         setBoxes(u"  "_s, u"42"_s, u"new format"_s);
         QTest::mouseClick(child("cmdOk"), Qt::LeftButton);
         QVERIFY(m_dialog->isVisible());
@@ -357,10 +346,7 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(!m_dialog || !m_dialog->isVisible());
-        QVERIFY(!m_record.Ok);
-        QCOMPARE(m_record.ItemName, QString());
-        QCOMPARE(m_record.ItemValue, 42);
-        QCOMPARE(m_record.ItemCopyFormat, u"old format"_s);
+        QVERIFY(!m_dialog || !m_dialog->acceptedItem());
         for (int i = 0; i < 3; ++i)
             QCOMPARE(savedHistory(i), seeded[i]);
     }
@@ -373,7 +359,7 @@ private Q_SLOTS:
         open(true, true);
         setBoxes(u"fresh"_s, u"1"_s, QString());
         QTest::keyClick(box("txtItemName"), Qt::Key_Return);
-        QVERIFY(m_record.Ok);
+        QVERIFY(m_dialog->acceptedItem());
         QCOMPARE(savedHistory(0), QStringList{u"fresh"_s});
     }
 
@@ -400,7 +386,6 @@ private Q_SLOTS:
         }
         seedHistory(2, {u"kept"_s});
         open(false, true);
-        const CItemEditorExchange before = m_record;
         setBoxes(u"n"_s, value, format);
 
         QWidget* preview = child("cmdPreviewCopyFormat");
@@ -411,14 +396,16 @@ private Q_SLOTS:
             // The engine got the parsed value and the pattern without its blanks.
             QCOMPARE(rendered, QStringList{u"7|bad"_s});
             QCOMPARE(m_desktop.errorReporter.calls.size(), 1);
-            QCOMPARE(m_desktop.errorReporter.calls.first().style, 16);
+            QCOMPARE(m_desktop.errorReporter.calls.first().buttons, ErrorButtons::Ok);
             QCOMPARE(m_desktop.errorReporter.calls.first().message, u"Ошибка в формате."_s);
             QCOMPARE(m_desktop.errorReporter.calls.first().error, err::invalidProcedureCall());
             QVERIFY(m_desktop.messageBox.calls.isEmpty());
         } else {
             QCOMPARE(m_desktop.messageBox.calls.size(), 1);
             QCOMPARE(m_desktop.messageBox.calls.first().text, shown);
-            QCOMPARE(m_desktop.messageBox.calls.first().style, 64);
+            QCOMPARE(m_desktop.messageBox.calls.first().icon, desktop::MessageIcon::Information);
+            QCOMPARE(m_desktop.messageBox.calls.first().buttons,
+                     QMessageBox::StandardButtons(QMessageBox::Ok));
             QVERIFY(m_desktop.errorReporter.calls.isEmpty());
         }
         QCOMPARE(QApplication::focusWidget(), box("txtItemCopyFormat"));
@@ -426,28 +413,27 @@ private Q_SLOTS:
         QCOMPARE(box("txtItemCopyFormat")->text(), format);
         QVERIFY(m_dialog->isVisible());
 
-        // Neither the record nor the histories change.
-        QVERIFY(sameRecord(m_record, before));
+        // Nothing is accepted and the histories do not change.
+        QVERIFY(!m_dialog->acceptedItem());
         m_dialog->reject();
-        QVERIFY(sameRecord(m_record, before));
+        QVERIFY(!m_dialog->acceptedItem());
         QCOMPARE(savedHistory(2), QStringList{u"kept"_s});
         QVERIFY(savedHistory(1).isEmpty());
     }
 
     void previewWithBadValueRendersNothing() {
         open(false, true);
-        const CItemEditorExchange before = m_record;
         setBoxes(u"n"_s, u"x7"_s, u"0"_s);
         QWidget* preview = child("cmdPreviewCopyFormat");
         preview->setFocus();
         QTest::keyClick(preview, Qt::Key_Space);
 
         QCOMPARE(m_desktop.errorReporter.calls.size(), 1);
-        QCOMPARE(m_desktop.errorReporter.calls.first().style, 16);
+        QCOMPARE(m_desktop.errorReporter.calls.first().buttons, ErrorButtons::Ok);
         QCOMPARE(m_desktop.errorReporter.calls.first().message, kValueRefused);
         QVERIFY(m_desktop.messageBox.calls.isEmpty());
         QCOMPARE(QApplication::focusWidget(), preview);
-        QVERIFY(sameRecord(m_record, before));
+        QVERIFY(!m_dialog->acceptedItem());
     }
 
     void f1OpensTheReadMeAndGoesOn_data() {

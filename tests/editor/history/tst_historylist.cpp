@@ -34,8 +34,8 @@ class HistoryListTest : public QObject {
 
     HistoryList loaded(bool* ok = nullptr) const {
         HistoryList h;
-        h.InitHistory(kFile, m_dir.path());
-        const bool read = h.LoadHistory();
+        h.setFile(kFile, m_dir.path());
+        const bool read = h.load();
         if (ok)
             *ok = read;
         return h;
@@ -70,11 +70,11 @@ private Q_SLOTS:
     void roundTripKeepsTextExactly() {
         QFETCH(QString, text);
         HistoryList h;
-        h.InitHistory(kFile, m_dir.path());
-        QVERIFY(h.LoadHistory());
-        h.AddToHistory(QStringLiteral("older"));
-        h.AddToHistory(text);
-        QVERIFY(h.SaveHistory().ok());
+        h.setFile(kFile, m_dir.path());
+        QVERIFY(h.load());
+        h.add(QStringLiteral("older"));
+        h.add(text);
+        QVERIFY(h.save().ok());
 
         bool ok = false;
         const HistoryList back = loaded(&ok);
@@ -85,28 +85,28 @@ private Q_SLOTS:
     void newestFirstWithoutDuplicates() {
         HistoryList h = loaded();
         for (const char* t : {"a", "b", "A", " a", "a", "c", "b"})
-            h.AddToHistory(QString::fromUtf8(t));
+            h.add(QString::fromUtf8(t));
         // Comparison is exact: case and blanks make different entries.
         QCOMPARE(h.entries(), (QStringList{u"b"_s, u"c"_s, u"a"_s, u" a"_s, u"A"_s}));
-        h.AddToHistory(QString());
+        h.add(QString());
         QCOMPARE(h.entries().size(), 5);
     }
 
     void keepsAtMostTheCap() {
         HistoryList h = loaded();
         for (const QString& t : numbered(1, 30))
-            h.AddToHistory(t);
+            h.add(t);
         QCOMPARE(h.entries().size(), HistoryList::MaxEntries);
         QCOMPARE(h.entries().first(), QStringLiteral("entry 30"));
         QCOMPARE(h.entries().last(), QStringLiteral("entry 6"));
 
         // Re-adding one already there moves it up and drops nothing else.
-        h.AddToHistory(QStringLiteral("entry 6"));
+        h.add(QStringLiteral("entry 6"));
         QCOMPARE(h.entries().size(), HistoryList::MaxEntries);
         QCOMPARE(h.entries().first(), QStringLiteral("entry 6"));
         QCOMPARE(h.entries().last(), QStringLiteral("entry 7"));
 
-        QVERIFY(h.SaveHistory().ok());
+        QVERIFY(h.save().ok());
         QCOMPARE(loaded().entries(), h.entries());
     }
 
@@ -144,8 +144,8 @@ private Q_SLOTS:
         QVERIFY(!ok);
         QVERIFY(h.entries().isEmpty());
 
-        h.AddToHistory(QStringLiteral("fresh"));
-        QVERIFY(h.SaveHistory().ok());
+        h.add(QStringLiteral("fresh"));
+        QVERIFY(h.save().ok());
         QCOMPARE(loaded(&ok).entries(), QStringList{QStringLiteral("fresh")});
         QVERIFY(ok);
     }
@@ -153,10 +153,10 @@ private Q_SLOTS:
     void savedFileIsPrivateAndFolderIsCreated() {
         HistoryList h;
         const QString folder = m_dir.filePath(QStringLiteral("new/sub"));
-        h.InitHistory(kFile, folder);
-        QVERIFY(h.LoadHistory());
-        h.AddToHistory(QStringLiteral("x"));
-        QVERIFY(h.SaveHistory().ok());
+        h.setFile(kFile, folder);
+        QVERIFY(h.load());
+        h.add(QStringLiteral("x"));
+        QVERIFY(h.save().ok());
         QCOMPARE(h.filePath(), folder + QLatin1Char('/') + kFile);
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(h.filePath()).constData(), &info), 0);
@@ -165,8 +165,8 @@ private Q_SLOTS:
 
     void failedSaveReportsAndKeepsThePreviousFile() {
         HistoryList h = loaded();
-        h.AddToHistory(QStringLiteral("kept"));
-        QVERIFY(h.SaveHistory().ok());
+        h.add(QStringLiteral("kept"));
+        QVERIFY(h.save().ok());
         const QByteArray before = [&] {
             QFile f(path());
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -177,9 +177,9 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         HistoryList broken;
-        broken.InitHistory(kFile, blocker.fileName());
-        broken.AddToHistory(QStringLiteral("lost"));
-        QVERIFY(!broken.SaveHistory().ok());
+        broken.setFile(kFile, blocker.fileName());
+        broken.add(QStringLiteral("lost"));
+        QVERIFY(!broken.save().ok());
 
         QFile f(path());
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -189,13 +189,13 @@ private Q_SLOTS:
     void menuPutsThePickedEntryIntoTheBox() {
         HistoryList h = loaded();
         const QString awkward = QStringLiteral("\ta & b ");
-        h.AddToHistory(awkward);
-        h.AddToHistory(QStringLiteral("second"));
-        h.AddToHistory(QStringLiteral("first"));
+        h.add(awkward);
+        h.add(QStringLiteral("second"));
+        h.add(QStringLiteral("first"));
 
         QLineEdit box;
         box.setText(QStringLiteral("typed"));
-        const auto menu = h.BuildHistoryMenu(&box);
+        const auto menu = h.buildMenu(&box);
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions.size(), 3);
         QCOMPARE(actions.at(0)->text(), QStringLiteral("first"));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         const HistoryList h = loaded();
         QLineEdit box;
         box.setText(QStringLiteral("typed"));
-        const auto menu = h.BuildHistoryMenu(&box);
+        const auto menu = h.buildMenu(&box);
         QCOMPARE(menu->actions().size(), 1);
         QVERIFY(!menu->actions().first()->isEnabled());
         menu->actions().first()->trigger();
@@ -222,8 +222,8 @@ private Q_SLOTS:
 
     void popupShowsUnderTheAnchorAndFillsTheBox() {
         HistoryList h = loaded();
-        h.AddToHistory(QStringLiteral("older"));
-        h.AddToHistory(QStringLiteral("newer"));
+        h.add(QStringLiteral("older"));
+        h.add(QStringLiteral("newer"));
         QWidget window;
         auto* box = new QLineEdit(&window);
         auto* anchor = new QWidget(&window);
@@ -240,7 +240,7 @@ private Q_SLOTS:
             menu->actions().at(1)->trigger();
             menu->close();
         });
-        h.ShowHistoryPopup(box, anchor);
+        h.showPopup(box, anchor);
         QCOMPARE(box->text(), QStringLiteral("older"));
         QCOMPARE(shownAt.y(), anchor->mapToGlobal(QPoint(0, anchor->height())).y());
     }

@@ -48,9 +48,9 @@ struct Effects {
         QStringList out;
         for (qsizetype i = editorCalls; i < h.editor.calls.size(); ++i) {
             const auto& call = h.editor.calls.at(i);
-            out << (call.NewItem ? QStringLiteral("editor new")
-                                 : (call.TittleWasClicked ? QStringLiteral("editor name")
-                                                          : QStringLiteral("editor value")));
+            out << (call.newItem ? QStringLiteral("editor new")
+                                 : (call.focusName ? QStringLiteral("editor name")
+                                                   : QStringLiteral("editor value")));
         }
         if (h.fake.messageBox.calls.size() > messages)
             out << QStringLiteral("confirm");
@@ -58,8 +58,7 @@ struct Effects {
             out << QStringLiteral("copy ") + h.fake.clipboard.text;
         if (h.fileBytes() != file) {
             const int row = h.rowNamed(B);
-            out << QStringLiteral("saved b=%1")
-                       .arg(row < 0 ? -1 : h.items().additionalData(row).Value);
+            out << QStringLiteral("saved b=%1").arg(row < 0 ? -1 : h.items().item(row).value);
         }
         return out.isEmpty() ? QStringLiteral("nothing") : out.join(QStringLiteral(", "));
     }
@@ -137,7 +136,7 @@ void tst_Commands::keys() {
     QFETCH(QString, effect);
     WindowHarness h;
     startWithItems(h);
-    h.fake.messageBox.answers = {desktop::MessageBoxService::ResultCancel};
+    h.fake.messageBox.answers = {QMessageBox::Cancel};
     const Effects effects(h);
     h.key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(effects.seen(), effect);
@@ -160,7 +159,7 @@ void tst_Commands::keysReachTheFocusedControl() {
     h.key(Qt::Key_F1);
     QCOMPARE(counter.keys, 2);
     QCOMPARE(h.fake.readMe.opens, 1);
-    QCOMPARE(h.fileItems().at(1).Value, 6);
+    QCOMPARE(h.fileItems().at(1).value, 6);
 }
 
 void tst_Commands::toolbar() {
@@ -221,7 +220,7 @@ void tst_Commands::toolbarButtons() {
     QFETCH(QString, effect);
     WindowHarness h;
     startWithItems(h);
-    h.fake.messageBox.answers = {desktop::MessageBoxService::ResultCancel};
+    h.fake.messageBox.answers = {QMessageBox::Cancel};
     QAction* button = h.window->tbMain()->button(key);
     QVERIFY(button);
     const Effects effects(h);
@@ -253,7 +252,7 @@ void tst_Commands::gridMenuEntries() {
     QFETCH(QString, effect);
     WindowHarness h;
     startWithItems(h);
-    h.fake.messageBox.answers = {desktop::MessageBoxService::ResultCancel};
+    h.fake.messageBox.answers = {QMessageBox::Cancel};
     GridContextMenu* menu = h.window->mnuGridContext();
     QCOMPARE(menu->actions().size(), 9);
     for (int separator : {1, 4, 7})
@@ -357,16 +356,12 @@ void tst_Commands::noSelectedRow() {
 void tst_Commands::addItem() {
     WindowHarness h;
     startWithItems(h);
-    h.editor.answer = [](CItemEditorExchange& IEE) {
-        QCOMPARE(IEE.ItemName, QString());
-        QCOMPARE(IEE.ItemValue, 0);
-        QVERIFY(!IEE.Ok);
-        IEE = accepted(A, 77, QStringLiteral("#"));
-    };
+    h.editor.answer = [](const NumberItem&) { return accepted(A, 77, QStringLiteral("#")); };
     h.key(Qt::Key_Insert);
     QCOMPARE(h.editor.calls.size(), 1);
-    QVERIFY(h.editor.calls.at(0).NewItem);
-    QVERIFY(h.editor.calls.at(0).TittleWasClicked);
+    QCOMPARE(h.editor.calls.at(0).given, NumberItem{});
+    QVERIFY(h.editor.calls.at(0).newItem);
+    QVERIFY(h.editor.calls.at(0).focusName);
     // A second row of the same name.
     const QVector<NumberItem> file = h.fileItems();
     QCOMPARE(file.size(), 4);
@@ -396,20 +391,17 @@ void tst_Commands::editItem() {
     QFETCH(bool, ok);
     WindowHarness h;
     startWithItems(h);
-    h.editor.answer = [ok](CItemEditorExchange& IEE) {
-        QCOMPARE(IEE.ItemName, B);
-        QCOMPARE(IEE.ItemValue, 5);
-        QCOMPARE(IEE.ItemCopyFormat, QStringLiteral("000"));
+    h.editor.answer = [ok](const NumberItem&) -> std::optional<NumberItem> {
         if (ok)
-            IEE = accepted(QStringLiteral("d"), 12, QStringLiteral("0.0"));
-        else
-            IEE.ItemName = QStringLiteral("typed, then cancelled");
+            return accepted(QStringLiteral("d"), 12, QStringLiteral("0.0"));
+        return std::nullopt;
     };
     const QByteArray before = h.fileBytes();
     h.key(Qt::Key_F2);
     QCOMPARE(h.editor.calls.size(), 1);
-    QVERIFY(!h.editor.calls.at(0).NewItem);
-    QVERIFY(h.editor.calls.at(0).TittleWasClicked);
+    QCOMPARE(h.editor.calls.at(0).given, (NumberItem{B, 5, QStringLiteral("000")}));
+    QVERIFY(!h.editor.calls.at(0).newItem);
+    QVERIFY(h.editor.calls.at(0).focusName);
     if (!ok) {
         QCOMPARE(h.fileBytes(), before);
         QCOMPARE(h.items().name(1), B);
@@ -425,31 +417,31 @@ void tst_Commands::editItem() {
 void tst_Commands::editUnchangedStillSaves() {
     WindowHarness h;
     startWithItems(h);
-    h.editor.answer = [](CItemEditorExchange& IEE) { IEE.Ok = true; };
-    const auto before = h.window->store().LastFileTime();
+    h.editor.answer = [](const NumberItem& given) { return std::optional<NumberItem>(given); };
+    const auto before = h.window->store().lastFileTime();
     h.key(Qt::Key_F2);
-    QVERIFY(h.window->store().LastFileTime() != before);
+    QVERIFY(h.window->store().lastFileTime() != before);
     QCOMPARE(h.fileItems().at(1), (NumberItem{B, 5, QStringLiteral("000")}));
 }
 
 void tst_Commands::deleteItem_data() {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("OK") << int(desktop::MessageBoxService::ResultOk);
-    QTest::newRow("Cancel") << int(desktop::MessageBoxService::ResultCancel);
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("OK") << QMessageBox::Ok;
+    QTest::newRow("Cancel") << QMessageBox::Cancel;
 }
 
 void tst_Commands::deleteItem() {
-    QFETCH(int, answer);
+    QFETCH(QMessageBox::StandardButton, answer);
     WindowHarness h;
     startWithItems(h);
     h.fake.messageBox.answers = {answer};
     const QByteArray before = h.fileBytes();
     h.key(Qt::Key_Delete);
     QCOMPARE(h.fake.messageBox.calls.size(), 1);
-    QCOMPARE(h.fake.messageBox.calls.at(0).text,
-             QStringLiteral("\"b\"\r\n\r\nУдалить этот элемент?"));
-    QCOMPARE(h.fake.messageBox.calls.at(0).style, 1 + 32);
-    if (answer == desktop::MessageBoxService::ResultOk) {
+    QCOMPARE(h.fake.messageBox.calls.at(0).text, QStringLiteral("\"b\"\n\nУдалить этот элемент?"));
+    QCOMPARE(h.fake.messageBox.calls.at(0).icon, desktop::MessageIcon::Question);
+    QCOMPARE(h.fake.messageBox.calls.at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer == QMessageBox::Ok) {
         QCOMPARE(h.fileItems(), (QVector<NumberItem>{{A, 1, {}}, {C, 9, {}}}));
         QCOMPARE(h.items().count(), 2);
     } else {
@@ -482,7 +474,7 @@ void tst_Commands::stepAtBounds() {
     const auto time =
         std::filesystem::last_write_time(QFile::encodeName(h.dataFile()).toStdString());
     h.key(Qt::Key(key));
-    QCOMPARE(h.items().additionalData(0).Value, expected);
+    QCOMPARE(h.items().item(0).value, expected);
     if (expected == value) {
         QCOMPARE(h.fileBytes(), before);
         QVERIFY(std::filesystem::last_write_time(QFile::encodeName(h.dataFile()).toStdString()) ==
@@ -490,7 +482,7 @@ void tst_Commands::stepAtBounds() {
         QCOMPARE(h.fake.clipboard.sets, 0);
         QCOMPARE(h.fake.beep.beeps, 0);
     } else {
-        QCOMPARE(h.fileItems().at(0).Value, expected);
+        QCOMPARE(h.fileItems().at(0).value, expected);
         QCOMPARE(h.fake.clipboard.text, QString::number(expected));
     }
 }
@@ -500,9 +492,9 @@ void tst_Commands::ctrlCopiesRaisedValueBeforeSave() {
     struct NotingClipboard : fakes::FakeClipboard {
         WindowHarness* h = nullptr;
         QVector<NumberItem> fileAtCopy;
-        Status SetClipboardText(const QString& t) override {
+        Status setClipboardText(const QString& t) override {
             fileAtCopy = h->fileItems();
-            return FakeClipboard::SetClipboardText(t);
+            return FakeClipboard::setClipboardText(t);
         }
     };
     WindowHarness h;
@@ -517,15 +509,15 @@ void tst_Commands::ctrlCopiesRaisedValueBeforeSave() {
 
     h.key(Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(clipboard.text, QStringLiteral("042"));
-    QCOMPARE(clipboard.fileAtCopy.at(0).Value, 41);
-    QCOMPARE(h.fileItems().at(0).Value, 42);
+    QCOMPARE(clipboard.fileAtCopy.at(0).value, 41);
+    QCOMPARE(h.fileItems().at(0).value, 42);
     QCOMPARE(h.fake.beep.beeps, 1);
 
     // Whatever started the command.
     h.window->tbMain()->button(QStringLiteral("IncValue"))->trigger();
     QCOMPARE(clipboard.text, QStringLiteral("043"));
-    QCOMPARE(clipboard.fileAtCopy.at(0).Value, 42);
-    QCOMPARE(h.fileItems().at(0).Value, 43);
+    QCOMPARE(clipboard.fileAtCopy.at(0).value, 42);
+    QCOMPARE(h.fileItems().at(0).value, 43);
 }
 
 void tst_Commands::copy() {
@@ -548,11 +540,11 @@ void tst_Commands::copyRetryThenSuccess() {
     h.fake.clipboard.setFailures = {Error{-1, QStringLiteral("clipboard busy")}};
     int beepsWhileOpen = -1;
     h.fake.errorReporter.whileOpen = [&] { beepsWhileOpen = h.fake.beep.beeps; };
-    h.fake.errorReporter.answers = {ErrorReporter::ResultRetry};
+    h.fake.errorReporter.answers = {ErrorChoice::Retry};
     h.key(Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(h.fake.errorReporter.calls.size(), 1);
     const auto& call = h.fake.errorReporter.calls.at(0);
-    QCOMPARE(call.style, 21);
+    QCOMPARE(call.buttons, ErrorButtons::RetryCancel);
     QCOMPARE(call.message,
              QStringLiteral("Не удалось скопировать элемент, применив к нему настроенный формат."));
     QCOMPARE(call.error.description, QStringLiteral("clipboard busy"));
@@ -566,7 +558,7 @@ void tst_Commands::copyCancel() {
     WindowHarness h;
     startWithItems(h);
     h.fake.clipboard.setFailures = {Error{-1, QStringLiteral("clipboard busy")}};
-    h.fake.errorReporter.answers = {ErrorReporter::ResultCancel};
+    h.fake.errorReporter.answers = {ErrorChoice::Cancel};
     h.key(Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(h.fake.errorReporter.calls.size(), 1);
     QCOMPARE(h.fake.clipboard.sets, 1);
@@ -577,7 +569,7 @@ void tst_Commands::copyCancel() {
     WindowHarness gone;
     startWithItems(gone);
     gone.fake.clipboard.setFailures = {Error{-1, QStringLiteral("clipboard busy")}};
-    gone.fake.errorReporter.answers = {ErrorReporter::ResultRetry, ErrorReporter::ResultCancel};
+    gone.fake.errorReporter.answers = {ErrorChoice::Retry, ErrorChoice::Cancel};
     gone.fake.errorReporter.whileOpen = [&] { gone.list()->clearSelection(); };
     gone.window->commands().CopyValueCommand();
     QCOMPARE(gone.fake.errorReporter.calls.size(), 2);
@@ -594,7 +586,8 @@ void tst_Commands::reloadDuringEdit() {
     QFETCH(bool, rowStays);
     WindowHarness h;
     startWithItems(h);
-    h.editor.answer = [&](CItemEditorExchange& IEE) {
+    qsizetype rowsWhileOpen = -1;
+    h.editor.answer = [&](const NumberItem&) {
         // Another program rewrites the file while the dialog is open; the
         // watch reloads it, and some other row ends up selected.
         QVector<NumberItem> other = {{A, 1, {}}, {QStringLiteral("aa"), 3, {}}, {C, 9, {}}};
@@ -602,11 +595,12 @@ void tst_Commands::reloadDuringEdit() {
             other.push_back({B, 5, QStringLiteral("000")});
         h.writeFile(other);
         h.window->RefreshTick();
-        QCOMPARE(h.items().count(), other.size());
+        rowsWhileOpen = h.items().count();
         h.select(QStringLiteral("aa"));
-        IEE = accepted(QStringLiteral("b2"), 50, QStringLiteral("0"));
+        return accepted(QStringLiteral("b2"), 50, QStringLiteral("0"));
     };
     h.key(Qt::Key_F2);
+    QCOMPARE(rowsWhileOpen, qsizetype(rowStays ? 4 : 3));
     const QVector<NumberItem> file = h.fileItems();
     QCOMPARE(file, (QVector<NumberItem>{{A, 1, {}},
                                         {QStringLiteral("aa"), 3, {}},
@@ -633,7 +627,7 @@ void tst_Commands::reloadDuringDelete() {
         h.window->RefreshTick();
         h.select(C);
     };
-    h.fake.messageBox.answers = {desktop::MessageBoxService::ResultOk};
+    h.fake.messageBox.answers = {QMessageBox::Ok};
     h.key(Qt::Key_Delete);
     // "c", selected after the reload, stays; "b" is gone either way.
     QCOMPARE(h.fileItems(),

@@ -85,7 +85,7 @@ void tst_EditorFlow::doubleClickValueThenCancel() {
     h.doubleClick(h.cellCenter(0, 1));
     QCOMPARE(focused, QStringLiteral("txtItemValue"));
     QCOMPARE(h.fileBytes(), before);
-    QCOMPARE(h.items().additionalData(0).Value, 1);
+    QCOMPARE(h.items().item(0).value, 1);
 }
 
 void tst_EditorFlow::addNew() {

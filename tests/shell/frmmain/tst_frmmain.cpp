@@ -77,8 +77,8 @@ void tst_frmMain::loadSequence() {
     // The stored placement wins over the centring.
     QCOMPARE(h.window->geometry(), QRect(40, 50, 500, 400));
     QCOMPARE(h.fake.placement.calls,
-             QStringList({QStringLiteral("RestoreFormPlacement Window placement"),
-                          QStringLiteral("RestoreListColumns lvNumbers")}));
+             QStringList({QStringLiteral("restoreWindowPlacement Window placement"),
+                          QStringLiteral("restoreListColumns lvNumbers")}));
     QCOMPARE(h.window->windowTitle(), QStringLiteral("Tallyroll"));
     QVERIFY(h.window->tmrRefresh().isActive());
     QCOMPARE(h.window->tmrRefresh().interval(), 1000);
@@ -96,9 +96,7 @@ void tst_frmMain::autostartCheckAtStart() {
     h.fake.autostart.enabled = enabled;
     h.start();
     QCOMPARE(h.window->tray().mnuContext(13)->isChecked(), enabled);
-    QCOMPARE(
-        h.fake.autostart.calls,
-        QStringList({QStringLiteral("IsAutostartEnabled {6C1E4F3A-92B7-4D58-A0E3-5B8F17C2D946}")}));
+    QCOMPARE(h.fake.autostart.calls, QStringList({QStringLiteral("isAutostartEnabled")}));
 }
 
 void tst_frmMain::trayMenu() {
@@ -167,8 +165,9 @@ void tst_frmMain::closeCommand() {
     QCOMPARE(unloaded.count(), tray ? 0 : 1);
     QVERIFY(!h.window->isVisible());
     QVERIFY(!h.window->ExitRequested());
-    QCOMPARE(h.fake.placement.calls.contains(QStringLiteral("SaveFormPlacement Window placement")),
-             !tray);
+    QCOMPARE(
+        h.fake.placement.calls.contains(QStringLiteral("saveWindowPlacement Window placement")),
+        !tray);
     if (tray) {
         // Back from the tray: the same window, place, size and rows.
         h.window->OpenWindow();
@@ -204,8 +203,8 @@ void tst_frmMain::exitCommand() {
     QVERIFY(!h.fake.tray.visible);
     QVERIFY(!h.window->tmrRefresh().isActive());
     QCOMPARE(h.fake.placement.calls.mid(2),
-             QStringList({QStringLiteral("SaveFormPlacement Window placement"),
-                          QStringLiteral("SaveListColumns lvNumbers")}));
+             QStringList({QStringLiteral("saveWindowPlacement Window placement"),
+                          QStringLiteral("saveListColumns lvNumbers")}));
     QCOMPARE(h.fake.placement.widths.value(0), 222);
 }
 
@@ -217,7 +216,7 @@ void tst_frmMain::sessionEnd() {
     QSignalSpy unloaded(h.window.get(), &frmMain::Unloaded);
     h.window->EndSession();
     QCOMPARE(unloaded.count(), 1);
-    QVERIFY(h.fake.placement.calls.contains(QStringLiteral("SaveListColumns lvNumbers")));
+    QVERIFY(h.fake.placement.calls.contains(QStringLiteral("saveListColumns lvNumbers")));
     // A close that reaches the window while the session ends is not refused.
     WindowHarness shown;
     shown.start(true);
@@ -252,8 +251,9 @@ void tst_frmMain::sessionEndFromTheDesktop() {
         QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
         QCOMPARE(unloaded.count(), 1);
     }
-    QVERIFY(h.fake.placement.calls.contains(QStringLiteral("SaveFormPlacement Window placement")));
-    QVERIFY(h.fake.placement.calls.contains(QStringLiteral("SaveListColumns lvNumbers")));
+    QVERIFY(
+        h.fake.placement.calls.contains(QStringLiteral("saveWindowPlacement Window placement")));
+    QVERIFY(h.fake.placement.calls.contains(QStringLiteral("saveListColumns lvNumbers")));
     QCOMPARE(commits, 0);
 }
 
@@ -324,8 +324,8 @@ void tst_frmMain::toggleAutostartTwice() {
     QVERIFY(!h.fake.autostart.enabled);
     const QString guid = QStringLiteral("{6C1E4F3A-92B7-4D58-A0E3-5B8F17C2D946}");
     QCOMPARE(h.fake.autostart.calls.mid(1),
-             QStringList({QStringLiteral("EnableAutostart ") + guid + QStringLiteral(" 0"),
-                          QStringLiteral("DisableAutostart ") + guid}));
+             QStringList({QStringLiteral("enableAutostart ") + guid,
+                          QStringLiteral("disableAutostart ") + guid}));
 }
 
 void tst_frmMain::helpAndAbout() {
@@ -394,7 +394,7 @@ void tst_frmMain::saveRestartsWatch() {
     h.window->SaveItems();
     QCOMPARE(h.fake.errorReporter.calls.size(), 1);
     QCOMPARE(h.fake.errorReporter.calls.at(0).message,
-             h.dataFile() + QStringLiteral("\r\n\r\nНе удалось сохранить файл данных."));
+             h.dataFile() + QStringLiteral("\n\nНе удалось сохранить файл данных."));
     QVERIFY(!runningDuringSave);
     QVERIFY(h.window->tmrRefresh().isActive());
 }

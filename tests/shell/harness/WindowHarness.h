@@ -21,25 +21,29 @@ namespace tally::testing {
 // through a script that may also act while the "dialog" is open.
 struct ScriptedEditor {
     struct Call {
-        CItemEditorExchange given;
-        bool NewItem;
-        bool TittleWasClicked;
+        NumberItem given;
+        bool newItem;
+        bool focusName;
     };
     QList<Call> calls;
-    // Fills the record as the user would; leaving Ok false is a cancel.
-    std::function<void(CItemEditorExchange&)> answer;
+    // Acts as the user would while the "dialog" is open: the item accepted
+    // with OK, or nothing for a cancel.
+    std::function<std::optional<NumberItem>(const NumberItem& given)> answer;
 
     ItemEditorRunner runner() {
-        return [this](QWidget*, CItemEditorExchange& IEE, bool NewItem, bool TittleWasClicked) {
-            calls.push_back({IEE, NewItem, TittleWasClicked});
+        return [this](QWidget*, const NumberItem& item, bool newItem,
+                      bool focusName) -> std::optional<NumberItem> {
+            calls.push_back({item, newItem, focusName});
             if (answer)
-                answer(IEE);
+                return answer(item);
+            return std::nullopt;
         };
     }
 };
 
-inline CItemEditorExchange accepted(const QString& name, qint32 value, const QString& format) {
-    return {name, value, format, true};
+inline std::optional<NumberItem> accepted(const QString& name, qint32 value,
+                                          const QString& format) {
+    return NumberItem{name, value, format};
 }
 
 struct WindowHarness {
@@ -55,7 +59,7 @@ struct WindowHarness {
     QString dataFile() const { return dir.filePath(QString::fromUtf8(DataFileName)); }
 
     void writeFile(const QVector<NumberItem>& items) {
-        QVERIFY(WriteDataFile(dataFile(), items));
+        QVERIFY(writeDataFile(dataFile(), items));
         // A distinct time for each version, whatever the file system's clock step.
         static auto stamp = std::filesystem::file_time_type::clock::now();
         stamp += std::chrono::seconds(1);
@@ -71,7 +75,7 @@ struct WindowHarness {
         std::filesystem::last_write_time(QFile::encodeName(dataFile()).toStdString(), stamp);
     }
     QVector<NumberItem> fileItems() const {
-        Result<QVector<NumberItem>> r = ReadDataFile(dataFile(), vba::LocaleProfile::enUS());
+        Result<QVector<NumberItem>> r = readDataFile(dataFile(), vba::LocaleProfile::enUS());
         return r ? r.value() : QVector<NumberItem>{{QStringLiteral("<unreadable>"), 0, {}}};
     }
     QByteArray fileBytes() const {

@@ -3,7 +3,7 @@
 // program meeting at the single-instance claim.
 
 #include "fakes/FakeDesktop.h"
-#include "services/support/Px.h"
+#include "services/support/PathUtils.h"
 #include "shell/AppObject.h"
 #include "shell/DataDirectory.h"
 
@@ -32,9 +32,7 @@ private Q_SLOTS:
     void secondCopyEndsSilently();
 
 private:
-    static QString dataRoot() {
-        return px::pxBuildFileName(px::pxGetSpecialFolder(26), QStringLiteral("Duskfield"));
-    }
+    static QString dataRoot() { return joinedPath(userDataFolder(), QStringLiteral("Duskfield")); }
 };
 
 void tst_Startup::shortName_data() {
@@ -90,7 +88,7 @@ void tst_Startup::existingFolderIsUsed() {
 
 void tst_Startup::cannotCreate() {
     // A file where the company folder should be.
-    QVERIFY(QDir().mkpath(px::pxGetSpecialFolder(26)));
+    QVERIFY(QDir().mkpath(userDataFolder()));
     QFile blocker(dataRoot());
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -101,9 +99,10 @@ void tst_Startup::cannotCreate() {
     QCOMPARE(path, QString());
     QCOMPARE(box.calls.size(), 1);
     QCOMPARE(box.calls.at(0).text,
-             dataRoot() + QStringLiteral(
-                              "/Tallyroll\r\n\r\nНе удаётся создать или открыть каталог данных."));
-    QCOMPARE(box.calls.at(0).style, 16);
+             dataRoot() +
+                 QStringLiteral("/Tallyroll\n\nНе удаётся создать или открыть каталог данных."));
+    QCOMPARE(box.calls.at(0).icon, desktop::MessageIcon::Stop);
+    QCOMPARE(box.calls.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QFile::remove(dataRoot());
 }
 

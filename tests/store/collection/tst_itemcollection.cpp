@@ -7,8 +7,6 @@
 #include <random>
 
 using namespace Qt::StringLiterals;
-using tally::CAdditionalData;
-using tally::CItemEditorExchange;
 using tally::ItemCollection;
 using tally::NumberItem;
 
@@ -24,7 +22,7 @@ QStringList names(const ItemCollection& c) {
 QList<qint32> values(const ItemCollection& c) {
     QList<qint32> out;
     for (int i = 0; i < c.count(); ++i)
-        out << c.additionalData(i).Value;
+        out << c.item(i).value;
     return out;
 }
 
@@ -43,15 +41,11 @@ const QLocale Russian(QLocale::Russian, QLocale::Russia);
 class TestItemCollection : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void freshRecords() {
-        const CItemEditorExchange exchange;
-        QVERIFY(exchange.ItemName.isEmpty());
-        QCOMPARE(exchange.ItemValue, 0);
-        QVERIFY(exchange.ItemCopyFormat.isEmpty());
-        QCOMPARE(exchange.Ok, false);
-        const CAdditionalData data;
-        QCOMPARE(data.Value, 0);
-        QVERIFY(data.CopyFormat.isEmpty());
+    void freshItem() {
+        const NumberItem item;
+        QVERIFY(item.name.isEmpty());
+        QCOMPARE(item.value, 0);
+        QVERIFY(item.copyFormat.isEmpty());
     }
 
     // Rows added one by one and rows loaded at once land in the same order:
@@ -160,7 +154,7 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&c, QAbstractItemModelTester::FailureReportingMode::QtTest);
         c.replaceAll(itemsNamed({u"b"_s, u"d"_s, u"f"_s, u"h"_s}));
         const ItemCollection::RowId id = c.rowId(row);
-        const qint32 value = c.additionalData(row).Value;
+        const qint32 value = c.item(row).value;
 
         QCOMPARE(c.setItem(row, NumberItem{newName, value, u"fmt"_s}), expectedRow);
         QCOMPARE(names(c), expected);
@@ -178,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(c.setItem(1, NumberItem{u"A"_s, 20, {}}), 1);
         c.setValue(2, 30);
         QCOMPARE(values(c), (QList<qint32>{10, 20, 30, 4}));
-        QCOMPARE(c.additionalData(0).CopyFormat, u"x"_s);
+        QCOMPARE(c.item(0).copyFormat, u"x"_s);
         QCOMPARE(moved.count(), 0);
     }
 

@@ -73,16 +73,16 @@ private Q_SLOTS:
             "    <NumberItem Name=\"b\" Value=\"2147483647\" CopyFormat=\"\"/>\n"
             "    <NumberItem Name=\"c\" Value=\"5\" CopyFormat=\" 0.0 \"/>\n"
             "</Tallybook>\n";
-        const QByteArray written = tally::SerializeDataDocument(items);
+        const QByteArray written = tally::serializeDataDocument(items);
         QCOMPARE(written, expected);
         // Blanks around a copy format are written as they are; reading trims them.
-        const auto parsed = tally::ParseDataDocument(written, Locale);
+        const auto parsed = tally::parseDataDocument(written, Locale);
         QVERIFY(parsed.ok());
-        QCOMPARE(parsed.value().at(2).CopyFormat, u"0.0"_s);
+        QCOMPARE(parsed.value().at(2).copyFormat, u"0.0"_s);
     }
 
     void emptyCollectionWritesEmptyBook() {
-        const QByteArray bytes = tally::SerializeDataDocument({});
+        const QByteArray bytes = tally::serializeDataDocument({});
         QXmlStreamReader reader(bytes);
         QStringList elements;
         while (!reader.atEnd()) {
@@ -91,7 +91,7 @@ private Q_SLOTS:
         }
         QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
         QCOMPARE(elements, QStringList{u"Tallybook"_s});
-        const auto parsed = tally::ParseDataDocument(bytes, Locale);
+        const auto parsed = tally::parseDataDocument(bytes, Locale);
         QVERIFY(parsed.ok());
         QVERIFY(parsed.value().isEmpty());
     }
@@ -153,7 +153,7 @@ private Q_SLOTS:
     void readerRules() {
         QFETCH(QByteArray, document);
         QFETCH(Items, expected);
-        const auto parsed = tally::ParseDataDocument(document, Locale);
+        const auto parsed = tally::parseDataDocument(document, Locale);
         QVERIFY2(parsed.ok(), parsed.ok() ? "" : qPrintable(parsed.error().description));
         QCOMPARE(parsed.value(), expected);
     }
@@ -208,7 +208,7 @@ private Q_SLOTS:
     }
     void refusedDocuments() {
         QFETCH(QByteArray, document);
-        const auto parsed = tally::ParseDataDocument(document, Locale);
+        const auto parsed = tally::parseDataDocument(document, Locale);
         QVERIFY(!parsed.ok());
         QCOMPARE(parsed.error().number, tally::err::FileError);
     }
@@ -218,7 +218,7 @@ private Q_SLOTS:
         const QByteArray doc =
             book("<NumberItem Name='a' Value='1'/>" + QByteArray("<a>").repeated(inner) +
                  QByteArray("</a>").repeated(inner));
-        const auto parsed = tally::ParseDataDocument(doc, Locale);
+        const auto parsed = tally::parseDataDocument(doc, Locale);
         QVERIFY(parsed.ok());
         QCOMPARE(parsed.value().size(), 1);
     }
@@ -233,7 +233,7 @@ private Q_SLOTS:
                                "<NumberItem Name='x' Value='2' CopyFormat='&xxe;'/></Tallybook>";
         const QString dataPath = dir.filePath(u"Numbers.v2.XML"_s);
         QVERIFY(writeBytes(dataPath, doc));
-        const auto parsed = tally::ReadDataFile(dataPath, Locale);
+        const auto parsed = tally::readDataFile(dataPath, Locale);
         QVERIFY(!parsed.ok());
         QVERIFY(!parsed.error().description.contains(u"TOP-SECRET"_s));
     }
@@ -255,7 +255,7 @@ private Q_SLOTS:
     void roundTrip() {
         QFETCH(QString, text);
         const Items items{{text, 42, text}, {u"plain"_s, 0, {}}};
-        const auto parsed = tally::ParseDataDocument(tally::SerializeDataDocument(items), Locale);
+        const auto parsed = tally::parseDataDocument(tally::serializeDataDocument(items), Locale);
         QVERIFY2(parsed.ok(), parsed.ok() ? "" : qPrintable(parsed.error().description));
         QCOMPARE(parsed.value(), items);
     }
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         const Items items{{u"n"_s + text, 1, text}};
-        const auto parsed = tally::ParseDataDocument(tally::SerializeDataDocument(items), Locale);
+        const auto parsed = tally::parseDataDocument(tally::serializeDataDocument(items), Locale);
         QVERIFY2(parsed.ok(), parsed.ok() ? "" : qPrintable(parsed.error().description));
         QCOMPARE(parsed.value(), (Items{{u"n"_s + expected, 1, expected}}));
     }
@@ -296,20 +296,20 @@ private Q_SLOTS:
                             u"\"/></Tallybook>"_s;
         QByteArray utf16("\xFF\xFE", 2);
         utf16.append(reinterpret_cast<const char*>(doc.utf16()), doc.size() * 2);
-        const auto loaded = tally::ParseDataDocument(utf16, Locale);
+        const auto loaded = tally::parseDataDocument(utf16, Locale);
         QVERIFY(loaded.ok());
         const QChar r(0xFFFD);
         QCOMPARE(loaded.value(), (Items{{u"a"_s + r + u"b"_s, 1, QString(r)}}));
         const auto reloaded =
-            tally::ParseDataDocument(tally::SerializeDataDocument(loaded.value()), Locale);
+            tally::parseDataDocument(tally::serializeDataDocument(loaded.value()), Locale);
         QVERIFY(reloaded.ok());
         QCOMPARE(reloaded.value(), loaded.value());
     }
 
     void readFileFailures() {
         QTemporaryDir dir;
-        QVERIFY(!tally::ReadDataFile(dir.filePath(u"missing.xml"_s), Locale).ok());
-        QVERIFY(!tally::ReadDataFile(dir.path(), Locale).ok());
+        QVERIFY(!tally::readDataFile(dir.filePath(u"missing.xml"_s), Locale).ok());
+        QVERIFY(!tally::readDataFile(dir.path(), Locale).ok());
 
         // Over the bound: refused from its size, without reading it (sparse).
         const QString huge = dir.filePath(u"huge.xml"_s);
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QVERIFY(f.write(book("<NumberItem Name='a' Value='1'/>")) > 0);
         QVERIFY(f.resize(tally::MaxDataFileSize + 1));
         f.close();
-        const auto parsed = tally::ReadDataFile(huge, Locale);
+        const auto parsed = tally::readDataFile(huge, Locale);
         QVERIFY(!parsed.ok());
         QVERIFY(parsed.error().description.contains(u"too large"_s));
     }
@@ -330,9 +330,9 @@ private Q_SLOTS:
         QVERIFY(writeBytes(path, "old"));
         QVERIFY(QFile::setPermissions(path, OwnerReadWrite | QFileDevice::ReadGroup |
                                                 QFileDevice::ReadOther));
-        QVERIFY(tally::WriteDataFile(path, items).ok());
+        QVERIFY(tally::writeDataFile(path, items).ok());
         QCOMPARE(QFile::permissions(path), OwnerReadWrite);
-        const auto parsed = tally::ReadDataFile(path, Locale);
+        const auto parsed = tally::readDataFile(path, Locale);
         QVERIFY(parsed.ok());
         QCOMPARE(parsed.value(), items);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QTemporaryDir dir;
         QString path = dir.filePath(u"Numbers.v2.XML"_s);
-        const QByteArray old = tally::SerializeDataDocument({{u"old"_s, 1, {}}});
+        const QByteArray old = tally::serializeDataDocument({{u"old"_s, 1, {}}});
         Items big;
         for (int i = 0; i < 2000; ++i)
             big.push_back(NumberItem{u"item %1"_s.arg(i), i, u"0000"_s});
@@ -360,22 +360,22 @@ private Q_SLOTS:
         tally::Status written;
         if (how == u"folder"_s) {
             QVERIFY(QDir().mkdir(path));
-            written = tally::WriteDataFile(path, big);
+            written = tally::writeDataFile(path, big);
             QVERIFY(QFileInfo(path).isDir());
         } else if (how == u"below-file"_s) {
             QVERIFY(writeBytes(path, old));
-            written = tally::WriteDataFile(path + u"/Numbers.v2.XML"_s, big);
+            written = tally::writeDataFile(path + u"/Numbers.v2.XML"_s, big);
         } else if (how == u"size-cap"_s) {
             QVERIFY(writeBytes(path, old));
             FileSizeCap cap(4096);
-            written = tally::WriteDataFile(path, big);
+            written = tally::writeDataFile(path, big);
         } else {
             if (geteuid() == 0)
                 QSKIP("running as root: permission bits do not stop writes");
             QVERIFY(writeBytes(path, old));
             QVERIFY(
                 QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            written = tally::WriteDataFile(path, big);
+            written = tally::writeDataFile(path, big);
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);
         }
@@ -396,10 +396,10 @@ private Q_SLOTS:
         QVERIFY(writeBytes(path, broken));
         const QDateTime when(QDate(2026, 12, 15), QTime(14, 25, 1));
 
-        const auto first = tally::KeepUnreadableFile(path, when);
+        const auto first = tally::keepUnreadableFile(path, when);
         QVERIFY(first.ok());
         QCOMPARE(first.value(), path + u".unreadable-20261215-142501"_s);
-        const auto second = tally::KeepUnreadableFile(path, when);
+        const auto second = tally::keepUnreadableFile(path, when);
         QVERIFY(second.ok());
         QCOMPARE(second.value(), path + u".unreadable-20261215-142501-2"_s);
         for (const QString& copy : {first.value(), second.value()}) {
@@ -408,7 +408,7 @@ private Q_SLOTS:
         }
         QCOMPARE(readBytes(path), broken);
 
-        QVERIFY(!tally::KeepUnreadableFile(dir.filePath(u"missing"_s), when).ok());
+        QVERIFY(!tally::keepUnreadableFile(dir.filePath(u"missing"_s), when).ok());
     }
 };
 

@@ -8,14 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
-#include <deque>
-#include <functional>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using tally::DataStore;
-using tally::ErrorReporter;
 using tally::ItemCollection;
 using tally::NumberItem;
 using Items = QVector<NumberItem>;
@@ -25,31 +21,6 @@ namespace fs = std::filesystem;
 Q_DECLARE_METATYPE(DataStore::FileTime::duration)
 
 namespace {
-
-struct ScriptedReporter : ErrorReporter {
-    struct Call {
-        tally::Error error;
-        int style;
-        QString message;
-    };
-    QList<Call> calls;
-    std::deque<int> answers; // once used up: Cancel
-    std::function<void()> whileOpen;
-    bool fail = false;
-
-    int ShowError(const tally::Error& error, int style, const QString& message) override {
-        calls.push_back({error, style, message});
-        if (whileOpen)
-            whileOpen();
-        if (fail)
-            throw std::runtime_error("the dialog could not be shown");
-        if (answers.empty())
-            return ResultCancel;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
 
 QStringList names(const ItemCollection& c) {
     QStringList out;
@@ -87,11 +58,9 @@ void rewrite(const QString& path, const QByteArray& bytes, DataStore::FileTime t
     QCOMPARE(mtime(path), t);
 }
 
-const QByteArray BookAB = tally::SerializeDataDocument({{u"b"_s, 2, {}}, {u"a"_s, 1, u"f"_s}});
-const QByteArray BookC = tally::SerializeDataDocument({{u"c"_s, 3, {}}});
+const QByteArray BookAB = tally::serializeDataDocument({{u"b"_s, 2, {}}, {u"a"_s, 1, u"f"_s}});
+const QByteArray BookC = tally::serializeDataDocument({{u"c"_s, 3, {}}});
 const QByteArray Broken = "<Tallybook><NumberItem Name='x' Value='1'/>";
-
-const QString SaveFailedMessage = u"\r\n\r\nНе удалось сохранить файл данных."_s;
 
 class Fixture {
 public:
@@ -112,20 +81,18 @@ class TestDataStore : public QObject {
 private Q_SLOTS:
     void noFileAtStart() {
         Fixture f;
-        QCOMPARE(f.store.LastFileTime(), DataStore::FileTime{});
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Unreadable);
+        QCOMPARE(f.store.lastFileTime(), DataStore::FileTime{});
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Unreadable);
         QCOMPARE(f.items.count(), 0);
         QVERIFY(!f.store.loadFailed());
-        QCOMPARE(f.store.LastFileTime(), DataStore::FileTime{});
+        QCOMPARE(f.store.lastFileTime(), DataStore::FileTime{});
 
         // The first change creates the file; its own save is not read back.
         f.items.add(NumberItem{u"first"_s, 1, {}});
-        ScriptedReporter reporter;
-        QVERIFY(f.store.SaveItems(reporter));
-        QVERIFY(reporter.calls.isEmpty());
-        QCOMPARE(f.store.LastFileTime(), mtime(f.path));
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Unchanged);
-        QCOMPARE(tally::ReadDataFile(f.path, tally::vba::LocaleProfile::enUS()).value(),
+        QVERIFY(f.store.save().ok());
+        QCOMPARE(f.store.lastFileTime(), mtime(f.path));
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Unchanged);
+        QCOMPARE(tally::readDataFile(f.path, tally::vba::LocaleProfile::enUS()).value(),
                  f.items.items());
     }
 
@@ -134,13 +101,13 @@ private Q_SLOTS:
     void unchangedTimeDoesNotRead() {
         Fixture f;
         QVERIFY(writeBytes(f.path, BookAB));
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Loaded);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
         QCOMPARE(names(f.items), (QStringList{u"a"_s, u"b"_s}));
         const DataStore::FileTime seen = mtime(f.path);
-        QCOMPARE(f.store.LastFileTime(), seen);
+        QCOMPARE(f.store.lastFileTime(), seen);
 
         rewrite(f.path, Broken, seen);
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Unchanged);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Unchanged);
         QCOMPARE(names(f.items), (QStringList{u"a"_s, u"b"_s}));
         QVERIFY(!f.store.loadFailed());
     }
@@ -156,16 +123,16 @@ private Q_SLOTS:
         QFETCH(DataStore::FileTime::duration, shift);
         Fixture f;
         QVERIFY(writeBytes(f.path, BookAB));
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Loaded);
-        const DataStore::FileTime seen = f.store.LastFileTime();
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
+        const DataStore::FileTime seen = f.store.lastFileTime();
 
         QVERIFY(writeBytes(f.path, BookC));
         setMtime(f.path, seen + shift);
         if (mtime(f.path) == seen)
             QSKIP("this file system does not keep times that fine");
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Loaded);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
         QCOMPARE(names(f.items), QStringList{u"c"_s});
-        QCOMPARE(f.store.LastFileTime(), seen + shift);
+        QCOMPARE(f.store.lastFileTime(), seen + shift);
     }
 
     // A file that stops being well-formed: red, rows kept, not read again
@@ -174,23 +141,23 @@ private Q_SLOTS:
         Fixture f;
         QSignalSpy red(&f.store, &DataStore::loadFailedChanged);
         QVERIFY(writeBytes(f.path, BookAB));
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Loaded);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
         DataStore::FileTime t = mtime(f.path);
 
         rewrite(f.path, Broken, t + 1s);
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::LoadFailed);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::LoadFailed);
         QVERIFY(f.store.loadFailed());
-        QCOMPARE(f.store.LastFileTime(), t + 1s);
+        QCOMPARE(f.store.lastFileTime(), t + 1s);
         QCOMPARE(names(f.items), (QStringList{u"a"_s, u"b"_s}));
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Unchanged);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Unchanged);
 
         rewrite(f.path, Broken + "<", t + 2s);
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::LoadFailed);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::LoadFailed);
         QCOMPARE(red.count(), 1); // already red: no second signal
         QCOMPARE(red.at(0).at(0).toBool(), true);
 
         rewrite(f.path, BookC, t + 3s);
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Loaded);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
         QVERIFY(!f.store.loadFailed());
         QCOMPARE(red.count(), 2);
         QCOMPARE(red.at(1).at(0).toBool(), false);
@@ -198,79 +165,49 @@ private Q_SLOTS:
 
         // Well-formed without the expected structure: a good load of nothing.
         rewrite(f.path, "<Other/>", t + 4s);
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Loaded);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
         QCOMPARE(f.items.count(), 0);
     }
 
     void fileGoneKeepsEverything() {
         Fixture f;
         QVERIFY(writeBytes(f.path, BookAB));
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Loaded);
-        const DataStore::FileTime seen = f.store.LastFileTime();
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
+        const DataStore::FileTime seen = f.store.lastFileTime();
         QVERIFY(QFile::remove(f.path));
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Unreadable);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Unreadable);
         QCOMPARE(f.items.count(), 2);
         QVERIFY(!f.store.loadFailed());
-        QCOMPARE(f.store.LastFileTime(), seen);
+        QCOMPARE(f.store.lastFileTime(), seen);
 
         // Back with the very same time: nothing to read.
         QVERIFY(writeBytes(f.path, BookC));
         setMtime(f.path, seen);
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::Unchanged);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Unchanged);
     }
 
-    void failedSave_data() {
-        QTest::addColumn<std::deque<int>>("answers");
-        QTest::addColumn<bool>("fixWhileOpen");
-        QTest::addColumn<bool>("reporterFails");
-        QTest::addColumn<bool>("saved");
-        QTest::addColumn<int>("dialogs");
-        QTest::newRow("cancel") << std::deque<int>{ErrorReporter::ResultCancel} << false << false
-                                << false << 1;
-        QTest::newRow("retry still failing, then cancel")
-            << std::deque<int>{ErrorReporter::ResultRetry, ErrorReporter::ResultCancel} << false
-            << false << false << 2;
-        QTest::newRow("retry after the cause is gone")
-            << std::deque<int>{ErrorReporter::ResultRetry} << true << false << true << 1;
-        QTest::newRow("any answer but cancel retries")
-            << std::deque<int>{ErrorReporter::ResultOk} << true << false << true << 1;
-        QTest::newRow("reporter fails: counts as cancel")
-            << std::deque<int>{} << false << true << false << 1;
-    }
-    void failedSave() {
-        QFETCH(std::deque<int>, answers);
-        QFETCH(bool, fixWhileOpen);
-        QFETCH(bool, reporterFails);
-        QFETCH(bool, saved);
-        QFETCH(int, dialogs);
-
+    // A write that fails leaves the collection, the recorded file time and
+    // whatever stands at the path as they were; the next attempt may succeed.
+    void failedSaveReportsTheError() {
         Fixture f;
         f.items.add(NumberItem{u"kept"_s, 9, {}});
         // A folder where the file belongs makes every write fail, also as root.
         QVERIFY(QDir().mkdir(f.path));
-        ScriptedReporter reporter;
-        reporter.answers = answers;
-        reporter.fail = reporterFails;
-        if (fixWhileOpen)
-            reporter.whileOpen = [&] { QVERIFY(QDir(f.path).removeRecursively()); };
 
-        QCOMPARE(f.store.SaveItems(reporter), saved);
-        QCOMPARE(reporter.calls.size(), dialogs);
-        for (const ScriptedReporter::Call& call : reporter.calls) {
-            QCOMPARE(call.style, ErrorReporter::StyleRetryCancel);
-            QCOMPARE(call.message, f.path + SaveFailedMessage);
-            QCOMPARE(call.error.number, tally::err::FileError);
-            QVERIFY(!call.error.description.isEmpty());
-        }
+        const tally::Status failed = f.store.save();
+        QVERIFY(!failed.ok());
+        QCOMPARE(failed.error().number, tally::err::FileError);
+        QVERIFY(!failed.error().description.isEmpty());
         QCOMPARE(f.items.count(), 1);
-        if (saved) {
-            QCOMPARE(f.store.LastFileTime(), mtime(f.path));
-            QCOMPARE(f.store.ReloadIfChanged(), Poll::Unchanged);
-            QCOMPARE(tally::ReadDataFile(f.path, tally::vba::LocaleProfile::enUS()).value(),
-                     f.items.items());
-        } else {
-            QCOMPARE(f.store.LastFileTime(), DataStore::FileTime{});
-        }
+        QCOMPARE(f.store.lastFileTime(), DataStore::FileTime{});
+        QVERIFY(QFileInfo(f.path).isDir());
+
+        QVERIFY(QDir(f.path).removeRecursively());
+        QVERIFY(f.store.save().ok());
+        QCOMPARE(f.store.lastFileTime(), mtime(f.path));
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Unchanged);
+        QCOMPARE(tally::readDataFile(f.path, tally::vba::LocaleProfile::enUS()).value(),
+                 f.items.items());
     }
 
     // Before the first write over a file that did not load, that file is kept
@@ -278,10 +215,9 @@ private Q_SLOTS:
     void unreadableFileKeptBeforeOverwrite() {
         Fixture f;
         QVERIFY(writeBytes(f.path, Broken));
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::LoadFailed);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::LoadFailed);
         f.items.add(NumberItem{u"new"_s, 1, {}});
-        ScriptedReporter reporter;
-        QVERIFY(f.store.SaveItems(reporter));
+        QVERIFY(f.store.save().ok());
 
         const QString copy = f.store.unreadableCopyPath();
         QVERIFY(QRegularExpression(u"^"_s + QRegularExpression::escape(f.path) +
@@ -291,32 +227,30 @@ private Q_SLOTS:
         QCOMPARE(readBytes(copy), Broken);
         QCOMPARE(QFile::permissions(copy), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ReadUser | QFileDevice::WriteUser);
-        QCOMPARE(tally::ReadDataFile(f.path, tally::vba::LocaleProfile::enUS()).value(),
+        QCOMPARE(tally::readDataFile(f.path, tally::vba::LocaleProfile::enUS()).value(),
                  f.items.items());
         QVERIFY(f.store.loadFailed());
 
         // The file is now the program's own: later saves keep nothing more.
         f.items.add(NumberItem{u"newer"_s, 2, {}});
-        QVERIFY(f.store.SaveItems(reporter));
+        QVERIFY(f.store.save().ok());
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files).size(), 2);
 
         // Another unreadable version gets its own copy.
-        rewrite(f.path, Broken + "2", f.store.LastFileTime() + 1s);
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::LoadFailed);
-        QVERIFY(f.store.SaveItems(reporter));
+        rewrite(f.path, Broken + "2", f.store.lastFileTime() + 1s);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::LoadFailed);
+        QVERIFY(f.store.save().ok());
         QVERIFY(f.store.unreadableCopyPath() != copy);
         QCOMPARE(readBytes(f.store.unreadableCopyPath()), Broken + "2");
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files).size(), 3);
-        QVERIFY(reporter.calls.isEmpty());
     }
 
     void unreadableFileGoneBeforeSave() {
         Fixture f;
         QVERIFY(writeBytes(f.path, Broken));
-        QCOMPARE(f.store.ReloadIfChanged(), Poll::LoadFailed);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::LoadFailed);
         QVERIFY(QFile::remove(f.path));
-        ScriptedReporter reporter;
-        QVERIFY(f.store.SaveItems(reporter));
+        QVERIFY(f.store.save().ok());
         QVERIFY(f.store.unreadableCopyPath().isEmpty());
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{u"Numbers.v2.XML"_s});
     }

@@ -41,7 +41,7 @@ private Q_SLOTS:
         QFETCH(qint32, value);
         QFETCH(int, error);
         QFETCH(QString, description);
-        const tally::Result<qint32> result = tally::ParseItemValue(text, LocaleProfile::enUS());
+        const tally::Result<qint32> result = tally::parseItemValue(text, LocaleProfile::enUS());
         if (error == 0) {
             QVERIFY(result.ok());
             QCOMPARE(result.value(), value);
@@ -53,8 +53,8 @@ private Q_SLOTS:
 
     void parseItemValueUsesTheLocale() {
         const QString text = QStringLiteral("1 000,5");
-        QCOMPARE(tally::ParseItemValue(text, LocaleProfile::ruRU()).valueOr(-1), 1000);
-        QCOMPARE(tally::ParseItemValue(text, LocaleProfile::enUS()).error().number, 13);
+        QCOMPARE(tally::parseItemValue(text, LocaleProfile::ruRU()).valueOr(-1), 1000);
+        QCOMPARE(tally::parseItemValue(text, LocaleProfile::enUS()).error().number, 13);
     }
 
     void stepValue_data() {
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QFETCH(qint32, value);
         QFETCH(StepDirection, direction);
         QFETCH(std::optional<qint32>, expected);
-        QCOMPARE(tally::StepValue(value, direction), expected);
+        QCOMPARE(tally::stepValue(value, direction), expected);
     }
 };
 

@@ -1,6 +1,7 @@
 // The application icon: pictures drawn ahead for the common sizes, the
 // scalable original for the rest, the same picture either way.
-#include "services/desktop/PxWidgets.h"
+#include "IconSizes.h"
+#include "services/desktop/AppIcon.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,7 +11,8 @@
 #include <QSvgRenderer>
 #include <QTest>
 
-using namespace tally::px;
+using namespace tally;
+using namespace tally::desktop;
 
 namespace {
 
@@ -47,7 +49,7 @@ private Q_SLOTS:
     void everySize_data() {
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("preRendered");
-        for (int size : {16, 20, 22, 24, 32, 40, 44, 48, 64, 128})
+        for (int size : icons::PreRenderedSizes)
             QTest::addRow("%d", size) << size << true;
         for (int size : {30, 96, 256})
             QTest::addRow("%d", size) << size << false;
@@ -58,7 +60,7 @@ private Q_SLOTS:
         const QString png = QStringLiteral(":/icons/A_MAIN_%1.png").arg(size);
         QCOMPARE(QFile::exists(png), preRendered);
 
-        const QIcon icon = pxLoadResTrayIcon(QStringLiteral("A_MAIN"));
+        const QIcon icon = appIcon(QStringLiteral("A_MAIN"));
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.actualSize(QSize(size, size)), QSize(size, size));
         const QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
@@ -78,7 +80,7 @@ private Q_SLOTS:
 
     // At 200 % a 16-pixel place gets the 32-pixel picture, not a blown-up 16.
     void doubleScale() {
-        const QIcon icon = pxLoadResTrayIcon(QStringLiteral("A_MAIN"));
+        const QIcon icon = appIcon(QStringLiteral("A_MAIN"));
         const QPixmap pixmap = icon.pixmap(QSize(16, 16), 2.0);
         QCOMPARE(pixmap.size(), QSize(32, 32));
         QCOMPARE(pixmap.devicePixelRatio(), 2.0);
@@ -98,7 +100,7 @@ private Q_SLOTS:
 
     // A disabled icon is drawn grey, as the style does for any icon.
     void disabledMode() {
-        const QIcon icon = pxLoadResTrayIcon(QStringLiteral("A_MAIN"));
+        const QIcon icon = appIcon(QStringLiteral("A_MAIN"));
         const QImage normal = icon.pixmap(QSize(32, 32), 1.0).toImage();
         const QImage disabled = icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage();
         QCOMPARE(disabled.size(), QSize(32, 32));

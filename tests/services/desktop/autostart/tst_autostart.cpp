@@ -167,9 +167,9 @@ private Q_SLOTS:
         QCOMPARE(autostart.entryPath(), folder() + QStringLiteral("/tallyroll.desktop"));
         QCOMPARE(autostart.program(), QCoreApplication::applicationFilePath());
 
-        QVERIFY(!autostart.IsAutostartEnabled(m_guid));
-        QVERIFY(autostart.EnableAutostart(m_guid, 0));
-        QVERIFY(autostart.IsAutostartEnabled(m_guid));
+        QVERIFY(!autostart.isAutostartEnabled());
+        QVERIFY(autostart.enableAutostart(m_guid));
+        QVERIFY(autostart.isAutostartEnabled());
 
         const auto keys = tally::desktop::entry::readMainGroup(readFile(autostart.entryPath()));
         QCOMPARE(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
@@ -184,13 +184,13 @@ private Q_SLOTS:
         QVERIFY2(mode == 0600 || mode == 0644, qPrintable(QString::number(mode, 8)));
 
         // Enabling twice keeps one entry that still reads as on.
-        QVERIFY(autostart.EnableAutostart(m_guid, 0));
+        QVERIFY(autostart.enableAutostart(m_guid));
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-        QVERIFY(autostart.DisableAutostart(m_guid));
+        QVERIFY(autostart.disableAutostart(m_guid));
         QVERIFY(!QFileInfo::exists(autostart.entryPath()));
-        QVERIFY(!autostart.IsAutostartEnabled(m_guid));
-        QVERIFY(autostart.DisableAutostart(m_guid));
+        QVERIFY(!autostart.isAutostartEnabled());
+        QVERIFY(autostart.disableAutostart(m_guid));
     }
 
     void readAsDesktopsDo_data() {
@@ -209,9 +209,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, extra);
         QFETCH(bool, enabled);
         XdgAutostart autostart(folder(), program());
-        QVERIFY(autostart.EnableAutostart(m_guid, 0));
+        QVERIFY(autostart.enableAutostart(m_guid));
         writeFile(autostart.entryPath(), readFile(autostart.entryPath()) + extra);
-        QCOMPARE(autostart.IsAutostartEnabled(m_guid), enabled);
+        QCOMPARE(autostart.isAutostartEnabled(), enabled);
     }
 
     void unreadableEntriesReadAsOff_data() {
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         XdgAutostart autostart(folder(), program());
         writeFile(autostart.entryPath(), text);
-        QVERIFY(!autostart.IsAutostartEnabled(m_guid));
+        QVERIFY(!autostart.isAutostartEnabled());
     }
 
     void foreignEntryIsLeftAlone_data() {
@@ -243,9 +243,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         XdgAutostart autostart(folder(), program());
         writeFile(autostart.entryPath(), text);
-        QVERIFY(!autostart.DisableAutostart(m_guid));
+        QVERIFY(!autostart.disableAutostart(m_guid));
         QCOMPARE(readFile(autostart.entryPath()), text);
-        QVERIFY(!autostart.EnableAutostart(m_guid, 0));
+        QVERIFY(!autostart.enableAutostart(m_guid));
         QCOMPARE(readFile(autostart.entryPath()), text);
     }
 
@@ -253,10 +253,10 @@ private Q_SLOTS:
         XdgAutostart autostart(folder(), program());
         const QString gone = m_tmp.filePath(QStringLiteral("old place/tallyroll"));
         writeFile(autostart.entryPath(), XdgAutostart::entryText(m_guid, gone));
-        QVERIFY(!autostart.IsAutostartEnabled(m_guid));
+        QVERIFY(!autostart.isAutostartEnabled());
 
-        QVERIFY(autostart.EnableAutostart(m_guid, 0));
-        QVERIFY(autostart.IsAutostartEnabled(m_guid));
+        QVERIFY(autostart.enableAutostart(m_guid));
+        QVERIFY(autostart.isAutostartEnabled());
         const auto args = splitExec(unescapeString(execLine(autostart.entryPath())));
         QVERIFY(args);
         QCOMPARE(*args, QStringList{program()});
@@ -279,7 +279,7 @@ private Q_SLOTS:
         const QString path = m_tmp.filePath(name + QStringLiteral("/tally roll"));
         makeProgram(path);
         XdgAutostart autostart(folder(), path);
-        QVERIFY(autostart.EnableAutostart(m_guid, 0));
+        QVERIFY(autostart.enableAutostart(m_guid));
 
         const QString raw = execLine(autostart.entryPath());
         QVERIFY2(!raw.isEmpty(), "expected exactly one Exec line");
@@ -289,7 +289,7 @@ private Q_SLOTS:
         // TryExec is a plain string: the path itself.
         const auto keys = tally::desktop::entry::readMainGroup(readFile(autostart.entryPath()));
         QCOMPARE(keys.value(QStringLiteral("TryExec")), path);
-        QVERIFY(autostart.IsAutostartEnabled(m_guid));
+        QVERIFY(autostart.isAutostartEnabled());
     }
 };
 

@@ -100,6 +100,9 @@ bool anyContains(const QStringList& texts, const QString& part) {
 } // namespace
 
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(tally::ErrorButtons)
+Q_DECLARE_METATYPE(tally::ErrorChoice)
+Q_DECLARE_METATYPE(tally::desktop::MessageIcon)
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -107,34 +110,39 @@ class TestDialogs : public QObject {
 
 private Q_SLOTS:
     void errorReporter_data() {
-        QTest::addColumn<int>("style");
+        QTest::addColumn<ErrorButtons>("offered");
         QTest::addColumn<Answer>("answer");
-        QTest::addColumn<int>("result");
+        QTest::addColumn<ErrorChoice>("result");
         QTest::addColumn<int>("buttons");
-        QTest::newRow("retry") << 21 << Answer::ClickRetry << 4 << 2;
-        QTest::newRow("cancel") << 21 << Answer::ClickCancel << 2 << 2;
-        QTest::newRow("escape is cancel") << 21 << Answer::Escape << 2 << 2;
-        QTest::newRow("frame close is cancel") << 21 << Answer::CloseFrame << 2 << 2;
-        QTest::newRow("ok") << 16 << Answer::ClickOk << 1 << 1;
-        QTest::newRow("ok box, escape") << 16 << Answer::Escape << 1 << 1;
+        QTest::newRow("retry") << ErrorButtons::RetryCancel << Answer::ClickRetry
+                               << ErrorChoice::Retry << 2;
+        QTest::newRow("cancel") << ErrorButtons::RetryCancel << Answer::ClickCancel
+                                << ErrorChoice::Cancel << 2;
+        QTest::newRow("escape is cancel")
+            << ErrorButtons::RetryCancel << Answer::Escape << ErrorChoice::Cancel << 2;
+        QTest::newRow("frame close is cancel")
+            << ErrorButtons::RetryCancel << Answer::CloseFrame << ErrorChoice::Cancel << 2;
+        QTest::newRow("ok") << ErrorButtons::Ok << Answer::ClickOk << ErrorChoice::Ok << 1;
+        QTest::newRow("ok box, escape")
+            << ErrorButtons::Ok << Answer::Escape << ErrorChoice::Ok << 1;
     }
     void errorReporter() {
-        QFETCH(int, style);
+        QFETCH(ErrorButtons, offered);
         QFETCH(Answer, answer);
-        QFETCH(int, result);
+        QFETCH(ErrorChoice, result);
         QFETCH(int, buttons);
         const QString message =
-            QStringLiteral("/home/u/Numbers.v2.XML\r\n\r\nНе удалось сохранить файл данных.");
+            QStringLiteral("/home/u/Numbers.v2.XML\n\nНе удалось сохранить файл данных.");
         const Error error{75, QStringLiteral("Path/File access error <b>x</b>")};
 
         Seen seen;
         answerNextModal(seen, answer);
-        QCOMPARE(MessageBoxErrorReporter().ShowError(error, style, message), result);
+        QCOMPARE(MessageBoxErrorReporter().showError(error, offered, message), result);
 
         QCOMPARE(seen.title, m_title);
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons.size(), buttons);
-        // CR LF becomes plain line breaks; markup is shown as typed.
+        // Line breaks stay line breaks; markup is shown as typed.
         QVERIFY(seen.texts.contains(
             QStringLiteral("/home/u/Numbers.v2.XML\n\nНе удалось сохранить файл данных.")));
         QVERIFY2(anyContains(seen.texts, QStringLiteral("75")),
@@ -143,28 +151,39 @@ private Q_SLOTS:
     }
 
     void messageBox_data() {
-        QTest::addColumn<int>("style");
+        const QMessageBox::StandardButtons okCancel = QMessageBox::Ok | QMessageBox::Cancel;
+        QTest::addColumn<MessageIcon>("shownIcon");
+        QTest::addColumn<QMessageBox::StandardButtons>("offered");
         QTest::addColumn<Answer>("answer");
-        QTest::addColumn<int>("result");
+        QTest::addColumn<QMessageBox::StandardButton>("result");
         QTest::addColumn<int>("icon");
-        QTest::newRow("ok, stop icon") << 16 << Answer::ClickOk << 1 << int(QMessageBox::Critical);
-        QTest::newRow("ok/cancel, ok") << 33 << Answer::ClickOk << 1 << int(QMessageBox::Question);
+        QTest::newRow("ok, stop icon")
+            << MessageIcon::Stop << QMessageBox::StandardButtons(QMessageBox::Ok) << Answer::ClickOk
+            << QMessageBox::Ok << int(QMessageBox::Critical);
+        QTest::newRow("ok/cancel, ok") << MessageIcon::Question << okCancel << Answer::ClickOk
+                                       << QMessageBox::Ok << int(QMessageBox::Question);
         QTest::newRow("ok/cancel, cancel")
-            << 33 << Answer::ClickCancel << 2 << int(QMessageBox::Question);
-        QTest::newRow("ok/cancel, escape") << 1 << Answer::Escape << 2 << int(QMessageBox::NoIcon);
+            << MessageIcon::Question << okCancel << Answer::ClickCancel << QMessageBox::Cancel
+            << int(QMessageBox::Question);
+        QTest::newRow("ok/cancel, escape") << MessageIcon::None << okCancel << Answer::Escape
+                                           << QMessageBox::Cancel << int(QMessageBox::NoIcon);
         QTest::newRow("ok/cancel, frame close")
-            << 1 << Answer::CloseFrame << 2 << int(QMessageBox::NoIcon);
+            << MessageIcon::None << okCancel << Answer::CloseFrame << QMessageBox::Cancel
+            << int(QMessageBox::NoIcon);
         QTest::newRow("information, frame close")
-            << 64 << Answer::CloseFrame << 1 << int(QMessageBox::Information);
+            << MessageIcon::Information << QMessageBox::StandardButtons(QMessageBox::Ok)
+            << Answer::CloseFrame << QMessageBox::Ok << int(QMessageBox::Information);
     }
     void messageBox() {
-        QFETCH(int, style);
+        QFETCH(MessageIcon, shownIcon);
+        QFETCH(QMessageBox::StandardButtons, offered);
         QFETCH(Answer, answer);
-        QFETCH(int, result);
+        QFETCH(QMessageBox::StandardButton, result);
         QFETCH(int, icon);
         Seen seen;
         answerNextModal(seen, answer);
-        QCOMPARE(QtMessageBoxService().ShowMessage(nullptr, QStringLiteral("Удалить?"), style),
+        QCOMPARE(QtMessageBoxService().showMessage(nullptr, QStringLiteral("Удалить?"), shownIcon,
+                                                   offered),
                  result);
         QCOMPARE(seen.title, m_title);
         QCOMPARE(int(seen.icon), icon);
@@ -176,7 +195,7 @@ private Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("Другое имя"));
         Seen seen;
         answerNextModal(seen, Answer::ClickOk);
-        QtMessageBoxService().ShowMessage(nullptr, QStringLiteral("x"), 0);
+        QtMessageBoxService().showMessage(nullptr, QStringLiteral("x"), MessageIcon::None);
         QCoreApplication::setApplicationName(before);
         QCOMPARE(seen.title, QStringLiteral("Другое имя"));
     }
@@ -190,7 +209,7 @@ private Q_SLOTS:
         QFETCH(QString, description);
         Seen seen;
         answerNextModal(seen, Answer::ClickOk);
-        AboutDialog().ShowAbout(nullptr, description);
+        AboutDialog().showAbout(nullptr, description);
 
         QVERIFY(seen.pixmapShown);
         QVERIFY(seen.texts.contains(m_title));
@@ -219,7 +238,7 @@ private Q_SLOTS:
             opened << url;
             return true;
         });
-        QVERIFY(readMe.OpenReadMeFile());
+        QVERIFY(readMe.openReadMe());
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.at(0).isLocalFile());
         QCOMPARE(opened.at(0).toLocalFile(),
@@ -238,7 +257,7 @@ private Q_SLOTS:
             ++opens;
             return true;
         });
-        QVERIFY(!readMe.OpenReadMeFile());
+        QVERIFY(!readMe.openReadMe());
         QCOMPARE(opens, 0);
         QCOMPARE(messages.calls.size(), 1);
         for (const QString& f : folders)
@@ -251,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         fakes::FakeMessageBox messages;
         ReadMeOpener readMe(&messages, {tmp.path()}, [](const QUrl&) { return false; });
-        QVERIFY(!readMe.OpenReadMeFile());
+        QVERIFY(!readMe.openReadMe());
         QCOMPARE(messages.calls.size(), 1);
         QVERIFY(messages.calls.at(0).text.contains(tmp.path()));
     }

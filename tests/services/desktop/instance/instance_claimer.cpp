@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     if (args.isEmpty())
         return 2;
     tally::desktop::LockFileInstanceGuard guard;
-    if (!guard.ClaimInstance(args.at(0))) {
+    if (!guard.claimInstance(args.at(0))) {
         std::puts("refused");
         return 1;
     }

@@ -50,7 +50,7 @@ private Q_SLOTS:
 
         QCOMPARE(claimOnce(Guid), QStringLiteral("refused"));
         LockFileInstanceGuard inProcess;
-        QVERIFY(!inProcess.ClaimInstance(Guid));
+        QVERIFY(!inProcess.claimInstance(Guid));
         // Another program's GUID is not blocked.
         QCOMPARE(claimOnce(QStringLiteral("{11111111-2222-3333-4444-555555555555}")),
                  QStringLiteral("claimed"));
@@ -85,8 +85,8 @@ private Q_SLOTS:
 
     void oneProcessKeepsItsClaim() {
         LockFileInstanceGuard guard;
-        QVERIFY(guard.ClaimInstance(Guid));
-        QVERIFY(guard.ClaimInstance(Guid));
+        QVERIFY(guard.claimInstance(Guid));
+        QVERIFY(guard.claimInstance(Guid));
         QCOMPARE(claimOnce(Guid), QStringLiteral("refused"));
     }
 };

@@ -57,21 +57,21 @@ private Q_SLOTS:
         {
             QWidget window;
             window.setGeometry(placed);
-            SettingsPlacementStore(m_file).SaveFormPlacement(&window, Section);
+            SettingsPlacementStore(m_file).saveWindowPlacement(&window, Section);
         }
         QSettings raw(m_file, QSettings::IniFormat);
         QCOMPARE(raw.value(Section + QStringLiteral("/Width")).toInt(), 300);
 
         QWidget restored;
         restored.setGeometry(0, 0, 50, 60);
-        SettingsPlacementStore(m_file).RestoreFormPlacement(&restored, Section);
+        SettingsPlacementStore(m_file).restoreWindowPlacement(&restored, Section);
         QCOMPARE(restored.geometry(), placed);
     }
 
     void nothingStoredKeepsThePlace() {
         QWidget window;
         window.setGeometry(10, 20, 150, 120);
-        SettingsPlacementStore(m_file).RestoreFormPlacement(&window, Section);
+        SettingsPlacementStore(m_file).restoreWindowPlacement(&window, Section);
         QCOMPARE(window.geometry(), QRect(10, 20, 150, 120));
     }
 
@@ -84,10 +84,10 @@ private Q_SLOTS:
         window.showMaximized();
         QTRY_VERIFY(window.isMaximized());
         QTRY_VERIFY(window.geometry() != normal);
-        SettingsPlacementStore(m_file).SaveFormPlacement(&window, Section);
+        SettingsPlacementStore(m_file).saveWindowPlacement(&window, Section);
 
         QWidget restored;
-        SettingsPlacementStore(m_file).RestoreFormPlacement(&restored, Section);
+        SettingsPlacementStore(m_file).restoreWindowPlacement(&restored, Section);
         QCOMPARE(restored.geometry(), normal);
     }
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
             raw.setValue(QStringLiteral("Height"), stored.height());
         }
         QWidget window;
-        SettingsPlacementStore(m_file).RestoreFormPlacement(&window, Section);
+        SettingsPlacementStore(m_file).restoreWindowPlacement(&window, Section);
         const QRect placed = window.geometry();
         QVERIFY2(available().contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                               .arg(placed.x())
@@ -133,13 +133,13 @@ private Q_SLOTS:
         {
             QWidget window;
             window.setGeometry(40, 50, 300, 200);
-            SettingsPlacementStore(m_file).SaveFormPlacement(&window, Section);
+            SettingsPlacementStore(m_file).saveWindowPlacement(&window, Section);
             QSettings raw(m_file, QSettings::IniFormat);
             raw.setValue(Section + QLatin1Char('/') + key, value);
         }
         QWidget window;
         window.setGeometry(1, 2, 100, 90);
-        SettingsPlacementStore(m_file).RestoreFormPlacement(&window, Section);
+        SettingsPlacementStore(m_file).restoreWindowPlacement(&window, Section);
         QCOMPARE(window.geometry(), QRect(1, 2, 100, 90));
     }
 
@@ -149,15 +149,15 @@ private Q_SLOTS:
             const QList<int> widths{80, 120, 30, 45};
             for (int i = 0; i < widths.size(); ++i)
                 list.header()->resizeSection(i, widths.at(i));
-            SettingsPlacementStore(m_file).SaveListColumns(list.header(), ListName);
+            SettingsPlacementStore(m_file).saveListColumns(list.header(), ListName);
         }
         ListFixture same(4);
-        SettingsPlacementStore(m_file).RestoreListColumns(same.header(), ListName);
+        SettingsPlacementStore(m_file).restoreListColumns(same.header(), ListName);
         QCOMPARE(same.widths(), (QList<int>{80, 120, 30, 45}));
 
         // Only existing columns take a width.
         ListFixture fewer(2);
-        SettingsPlacementStore(m_file).RestoreListColumns(fewer.header(), ListName);
+        SettingsPlacementStore(m_file).restoreListColumns(fewer.header(), ListName);
         QCOMPARE(fewer.widths(), (QList<int>{80, 120}));
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         }
         ListFixture list(4);
         const QList<int> before = list.widths();
-        SettingsPlacementStore(m_file).RestoreListColumns(list.header(), ListName);
+        SettingsPlacementStore(m_file).restoreListColumns(list.header(), ListName);
         QCOMPARE(list.widths(), (QList<int>{before.at(0), before.at(1), before.at(2), 77}));
     }
 };

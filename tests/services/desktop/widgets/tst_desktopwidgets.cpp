@@ -1,8 +1,10 @@
 #include "AppInfo.h"
-#include "services/desktop/PxWidgets.h"
+#include "services/desktop/AppIcon.h"
 #include "services/desktop/QtKeyboardState.h"
+#include "services/desktop/ResourceText.h"
 #include "services/desktop/SystemClipboard.h"
 #include "services/desktop/SystemTrayIcon.h"
+#include "services/desktop/WindowUtils.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -16,7 +18,6 @@
 
 using namespace tally;
 using namespace tally::desktop;
-using namespace tally::px;
 
 namespace {
 // Refuses every close, as the main window does for its own close command.
@@ -43,9 +44,9 @@ private Q_SLOTS:
     void clipboardHoldsWhatWasSet() {
         SystemClipboard clipboard;
         const QString text = QStringLiteral("INV-000042 «счёт»\t50%");
-        QVERIFY(clipboard.SetClipboardText(text).ok());
+        QVERIFY(clipboard.setClipboardText(text).ok());
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
-        QVERIFY(clipboard.ClearClipboard().ok());
+        QVERIFY(clipboard.clearClipboard().ok());
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
     }
 
@@ -61,7 +62,7 @@ private Q_SLOTS:
         QFETCH(QSystemTrayIcon::ActivationReason, reason);
         QFETCH(int, activations);
         SystemTrayIcon tray;
-        QSignalSpy spy(&tray, &TrayIcon::Activated);
+        QSignalSpy spy(&tray, &TrayIcon::activated);
         auto* icon = tray.findChild<QSystemTrayIcon*>();
         QVERIFY(icon);
         Q_EMIT icon->activated(reason);
@@ -70,9 +71,9 @@ private Q_SLOTS:
 
     void trayIsShownOnlyWhereThereIsATray() {
         SystemTrayIcon tray;
-        tray.SetIcon(pxLoadResTrayIcon(QStringLiteral("A_MAIN")));
-        tray.SetVisible(true);
-        QCOMPARE(tray.IsShown(), QSystemTrayIcon::isSystemTrayAvailable());
+        tray.setIcon(appIcon(QStringLiteral("A_MAIN")));
+        tray.setVisible(true);
+        QCOMPARE(tray.isShown(), QSystemTrayIcon::isSystemTrayAvailable());
     }
 
     void ctrlIsReadFromTheKeyboard() {
@@ -80,13 +81,12 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QtKeyboardState keyboard;
-        QVERIFY(!keyboard.IsKeyPressed(KeyboardState::VkControl));
+        QVERIFY(!keyboard.heldModifiers().testFlag(Qt::ControlModifier));
         QTest::keyPress(window.windowHandle(), Qt::Key_Control, Qt::ControlModifier);
-        QVERIFY(keyboard.IsKeyPressed(KeyboardState::VkControl));
-        QVERIFY(pxIsKeyPressed(17));
-        QVERIFY(!keyboard.IsKeyPressed(QtKeyboardState::VkShift));
+        QVERIFY(keyboard.heldModifiers().testFlag(Qt::ControlModifier));
+        QVERIFY(!keyboard.heldModifiers().testFlag(Qt::ShiftModifier));
         QTest::keyRelease(window.windowHandle(), Qt::Key_Control, Qt::NoModifier);
-        QVERIFY(!pxIsKeyPressed(17));
+        QVERIFY(!keyboard.heldModifiers().testFlag(Qt::ControlModifier));
     }
 
     void centreOnTheScreen_data() {
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(size);
         window.move(3, 4);
-        pxCenterFormEx(&window);
+        centerOnScreen(&window);
         const QRect frame = window.frameGeometry();
         if (size.width() < available().width()) {
             QVERIFY(qAbs(frame.center().x() - available().center().x()) <= 1);
@@ -112,7 +112,7 @@ private Q_SLOTS:
     void unloadIsTheWindowsOwnCloseRequest() {
         CloseCounter window;
         window.show();
-        pxUnloadForm(&window);
+        requestClose(&window);
         QCOMPARE(window.closes, 1);
         QVERIFY(window.isVisible());
     }
@@ -120,14 +120,14 @@ private Q_SLOTS:
     void highlightSelectsTheWholeText() {
         QLineEdit edit(QStringLiteral("Счётчик 1"));
         edit.deselect();
-        pxHighlightText(&edit);
+        selectAllText(&edit);
         QCOMPARE(edit.selectedText(), QStringLiteral("Счётчик 1"));
 
         QComboBox combo;
         combo.setEditable(true);
         combo.setEditText(QStringLiteral("0.00"));
         combo.lineEdit()->deselect();
-        pxHighlightText(&combo);
+        selectAllText(&combo);
         QCOMPARE(combo.lineEdit()->selectedText(), QStringLiteral("0.00"));
     }
 
@@ -139,15 +139,15 @@ private Q_SLOTS:
         if (expected.startsWith(QChar(0xFEFF)))
             expected.remove(0, 1);
         QVERIFY(!expected.isEmpty());
-        QCOMPARE(pxLoadResTextA(QStringLiteral("DESCRIPTION"), QStringLiteral("TEXT_DATABLOCK")),
+        QCOMPARE(resourceText(QStringLiteral("DESCRIPTION"), QStringLiteral("TEXT_DATABLOCK")),
                  expected);
         QVERIFY(
-            pxLoadResTextA(QStringLiteral("NO_SUCH"), QStringLiteral("TEXT_DATABLOCK")).isEmpty());
+            resourceText(QStringLiteral("NO_SUCH"), QStringLiteral("TEXT_DATABLOCK")).isEmpty());
 
-        QVERIFY(!pxLoadResTrayIcon(QStringLiteral("A_MAIN")).isNull());
-        QVERIFY(pxLoadResTrayIcon(QStringLiteral("NO_SUCH")).isNull());
+        QVERIFY(!appIcon(QStringLiteral("A_MAIN")).isNull());
+        QVERIFY(appIcon(QStringLiteral("NO_SUCH")).isNull());
         QWidget window;
-        pxSetWindowResIconAll(&window, QStringLiteral("A_MAIN"));
+        setAppWindowIcon(&window, QStringLiteral("A_MAIN"));
         QVERIFY(!window.windowIcon().pixmap(16, 16).isNull());
     }
 };

@@ -1,4 +1,5 @@
-#include "services/support/Px.h"
+#include "services/support/PathUtils.h"
+#include "services/support/TextUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace tally::px;
+using namespace tally;
 
-class TestPx : public QObject {
+class TestSupportUtils : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -28,7 +29,7 @@ private Q_SLOTS:
     void trim() {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(pxTrimEx2(text), expected);
+        QCOMPARE(trimmedBlanks(text), expected);
     }
 
     void buildFileName_data() {
@@ -49,31 +50,30 @@ private Q_SLOTS:
         QFETCH(QString, directory);
         QFETCH(QString, relative);
         QFETCH(QString, expected);
-        QCOMPARE(pxBuildFileName(directory, relative), expected);
+        QCOMPARE(joinedPath(directory, relative), expected);
     }
 
     void createComplexDirectory() {
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const QString deep = tmp.filePath(QStringLiteral("a/b/c"));
-        QVERIFY(pxCreateComplexDirectory(deep));
+        QVERIFY(makeDirectoryPath(deep));
         QVERIFY(QFileInfo(deep).isDir());
-        QVERIFY(pxCreateComplexDirectory(deep)); // existing is fine
+        QVERIFY(makeDirectoryPath(deep)); // existing is fine
 
         // A file standing where a parent folder should be.
         QFile blocker(tmp.filePath(QStringLiteral("file")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QVERIFY(!pxCreateComplexDirectory(tmp.filePath(QStringLiteral("file/sub"))));
-        QVERIFY(!pxCreateComplexDirectory(QString()));
+        QVERIFY(!makeDirectoryPath(tmp.filePath(QStringLiteral("file/sub"))));
+        QVERIFY(!makeDirectoryPath(QString()));
     }
 
-    void specialFolder() {
-        QCOMPARE(pxGetSpecialFolder(26),
+    void userData() {
+        QCOMPARE(userDataFolder(),
                  QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-        QVERIFY(pxGetSpecialFolder(5).isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(TestPx)
-#include "tst_px.moc"
+QTEST_GUILESS_MAIN(TestSupportUtils)
+#include "tst_supportutils.moc"

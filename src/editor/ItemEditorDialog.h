@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -29,24 +30,26 @@ struct ItemEditorServices {
 };
 
 // The modal dialog that enters a new item or changes one. One dialog serves
-// one add or one edit: create it, InitForm, exec(), read the record.
+// one add or one edit: create it, setItem, exec(), read acceptedItem().
 //
-// The dialog writes into the caller's record only on OK; however it closes,
-// it saves its three input histories first.
-class frmItemEditor : public QDialog {
+// However it closes, it saves its three input histories first.
+class ItemEditorDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char* NameHistoryFile = "Item Name History.DAT";
     static constexpr const char* ValueHistoryFile = "Item Value History.DAT";
     static constexpr const char* CopyFormatHistoryFile = "Item Copy Format History.DAT";
 
-    explicit frmItemEditor(ItemEditorServices services, QWidget* owner = nullptr);
-    ~frmItemEditor() override;
+    explicit ItemEditorDialog(ItemEditorServices services, QWidget* owner = nullptr);
+    ~ItemEditorDialog() override;
 
-    // Fills the boxes from the record, sets the caption ("add" or "edit") and
-    // puts the focus into the name box (TittleWasClicked) or the value box.
-    // The record is kept by reference until the dialog is destroyed.
-    void InitForm(CItemEditorExchange& IEE, bool NewItem, bool TittleWasClicked);
+    // Fills the boxes from the item, sets the caption ("add" or "edit") and
+    // puts the focus into the name box (focusName) or the value box.
+    void setItem(const NumberItem& item, bool newItem, bool focusName);
+
+    // The item as the user confirmed it with OK: name and value trimmed, the
+    // copy format as typed. Nothing until OK was accepted.
+    const std::optional<NumberItem>& acceptedItem() const { return m_accepted; }
 
     // Every way of closing (OK, Cancel, Escape, the frame) ends here.
     void done(int result) override;
@@ -56,23 +59,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
-    void OpenHistories();
-    void CloseHistories();
+    void buildControls();
+    void openHistories();
+    void saveHistories();
 
-    void cmdOk_Click();
-    void cmdPreviewCopyFormat_Click();
+    void acceptInput();
+    void previewCopyFormat();
 
     ItemEditorServices m_services;
-    // Written into until InitForm hands over the caller's record.
-    CItemEditorExchange m_unboundRecord;
-    CItemEditorExchange* m_iee = nullptr;
+    std::optional<NumberItem> m_accepted;
     bool m_historiesSaved = false;
 
-    HistoryList ItemNameHistory;
-    HistoryList ItemValueHistory;
-    HistoryList ItemCopyFormatHistory;
+    HistoryList m_nameHistory;
+    HistoryList m_valueHistory;
+    HistoryList m_copyFormatHistory;
 
+    // Named after the object names the controls carry.
     QWidget* shpBack = nullptr;
     QLabel* lblTag[3] = {};
     QLineEdit* txtItemName = nullptr;
@@ -85,5 +87,11 @@ private:
     QPushButton* cmdOk = nullptr;
     QPushButton* cmdCancel = nullptr;
 };
+
+// Runs the editor for one add or one edit, modally and owned by `owner`,
+// then releases it. The accepted item, or nothing when the user did not
+// confirm with OK.
+std::optional<NumberItem> runItemEditor(const ItemEditorServices& services, QWidget* owner,
+                                        const NumberItem& item, bool newItem, bool focusName);
 
 } // namespace tally

@@ -1,30 +1,21 @@
-#include "services/desktop/PxWidgets.h"
+#include "services/desktop/AppIcon.h"
 
-#include "services/desktop/QtKeyboardState.h"
+#include "IconSizes.h"
 
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QFile>
-#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QImageReader>
-#include <QLineEdit>
 #include <QPainter>
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
-namespace tally::px {
+namespace tally::desktop {
 
 namespace {
 QString iconPath(const QString& resourceName) {
     return QStringLiteral(":/icons/%1.svg").arg(resourceName);
 }
-
-// The sizes the tray, title bars and task switchers ask for, at 100 % and
-// 200 %, each drawn ahead into ":/icons/<name>_<size>.png".
-constexpr int PreRenderedSizes[] = {16, 20, 22, 24, 32, 40, 44, 48, 64, 128};
 
 // An icon that answers the pre-rendered sizes from its PNGs and draws every
 // other size from the scalable picture, loaded the first time such a size is
@@ -35,7 +26,7 @@ class PreRenderedIconEngine : public QIconEngine {
 public:
     PreRenderedIconEngine(QString scalablePath, const QString& resourceName)
         : m_scalablePath(std::move(scalablePath)) {
-        for (int side : PreRenderedSizes) {
+        for (int side : icons::PreRenderedSizes) {
             QString png = QStringLiteral(":/icons/%1_%2.png").arg(resourceName).arg(side);
             if (QFile::exists(png))
                 m_files.insert(side, std::move(png));
@@ -95,76 +86,16 @@ private:
 };
 } // namespace
 
-void pxCenterFormEx(QWidget* window) {
-    if (!window)
-        return;
-    QScreen* screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(area.center());
-    frame.moveLeft(std::max(frame.left(), area.left()));
-    frame.moveTop(std::max(frame.top(), area.top()));
-    window->move(frame.topLeft());
-}
-
-void pxSetWindowResIconAll(QWidget* window, const QString& resourceName) {
-    if (window)
-        window->setWindowIcon(pxLoadResTrayIcon(resourceName));
-}
-
-QIcon pxLoadResTrayIcon(const QString& resourceName) {
+QIcon appIcon(const QString& resourceName) {
     const QString path = iconPath(resourceName);
     if (!QFile::exists(path))
         return {};
     return QIcon(new PreRenderedIconEngine(path, resourceName));
 }
 
-bool pxSetForegroundWindowEx(QWidget* window) {
-    if (!window)
-        return false;
-    if (window->isMinimized())
-        window->showNormal();
-    window->raise();
-    window->activateWindow();
-    return true;
-}
-
-void pxUnloadForm(QWidget* window) {
+void setAppWindowIcon(QWidget* window, const QString& resourceName) {
     if (window)
-        window->close();
+        window->setWindowIcon(appIcon(resourceName));
 }
 
-void pxHighlightText(QWidget* widget) {
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->selectAll();
-    else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
-        combo->lineEdit()->selectAll();
-    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
-        spin->selectAll();
-}
-
-void pxPaintDesktop2(QWidget* form, QPainter& painter) {
-    if (form)
-        painter.fillRect(form->rect(), form->palette().color(QPalette::Window));
-}
-
-QString pxLoadResTextA(const QString& name, const QString& type) {
-    QFile file(QStringLiteral(":/%1/%2").arg(type, name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    return QString::fromUtf8(bytes);
-}
-
-bool pxIsKeyPressed(int virtualKey) {
-    desktop::QtKeyboardState keyboard;
-    return keyboard.IsKeyPressed(virtualKey);
-}
-
-} // namespace tally::px
+} // namespace tally::desktop

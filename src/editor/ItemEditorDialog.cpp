@@ -1,8 +1,11 @@
-#include "editor/frmItemEditor.h"
+#include "editor/ItemEditorDialog.h"
 
 #include "editor/BackShape.h"
-#include "services/desktop/PxWidgets.h"
-#include "services/support/Px.h"
+#include "editor/EditorTexts.h"
+#include "services/desktop/KeyModifiers.h"
+#include "services/desktop/Twips.h"
+#include "services/desktop/WindowUtils.h"
+#include "services/support/TextUtils.h"
 #include "services/vba/Format.h"
 #include "store/ValueRule.h"
 
@@ -14,28 +17,20 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
-#include <cmath>
 #include <limits>
+#include <memory>
 
 namespace tally {
 
 namespace {
 
-// The layout is kept in twips, 15 to a pixel at 96 dots per inch; positions
-// round to the nearest pixel (only the label tops fall between pixels).
-int twips(int value) {
-    return static_cast<int>(std::lround(value / 15.0));
-}
+// The layout is kept in twips; positions round to the nearest pixel (only
+// the label tops fall between pixels).
+using desktop::twipsToPixels;
 
 QRect twipsRect(int left, int top, int width, int height) {
-    return {twips(left), twips(top), twips(width), twips(height)};
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
-
-const QString kValueRefused = QStringLiteral("Неверное значение элемента.");
-const QString kFormatRefused = QStringLiteral("Ошибка в формате.");
-const QString kEmptyName = QStringLiteral("Имя элемента не может быть пустым.");
-const QString kHistoryTip = QStringLiteral(" История ");
-const QString kPreviewTip = QStringLiteral(" Предпросмотр ");
 
 // A window icon that shows nothing: an empty QIcon would let the
 // application's icon show through.
@@ -46,37 +41,34 @@ QIcon noIcon() {
 }
 
 bool isPlainF1(const QKeyEvent* key) {
-    constexpr Qt::KeyboardModifiers held =
-        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    return key->key() == Qt::Key_F1 && !(key->modifiers() & held);
+    return key->key() == Qt::Key_F1 && !(key->modifiers() & desktop::CommandModifiers);
 }
 
 } // namespace
 
-frmItemEditor::frmItemEditor(ItemEditorServices services, QWidget* owner)
+ItemEditorDialog::ItemEditorDialog(ItemEditorServices services, QWidget* owner)
     : QDialog(owner), m_services(std::move(services)) {
     Q_ASSERT(m_services.errorReporter && m_services.messageBox && m_services.readMe);
-    m_iee = &m_unboundRecord;
-    BuildControls();
-    px::pxCenterFormEx(this);
+    buildControls();
+    desktop::centerOnScreen(this);
     setWindowIcon(noIcon());
-    OpenHistories();
+    openHistories();
 }
 
-frmItemEditor::~frmItemEditor() {
+ItemEditorDialog::~ItemEditorDialog() {
     // A dialog released without having been closed still keeps its histories.
     if (!m_historiesSaved)
-        CloseHistories();
+        saveHistories();
 }
 
-void frmItemEditor::BuildControls() {
-    setObjectName(QStringLiteral("frmItemEditor"));
-    setWindowTitle(QStringLiteral("Элемент"));
+void ItemEditorDialog::buildControls() {
+    setObjectName(QStringLiteral("ItemEditorDialog"));
+    setWindowTitle(editor::texts::caption());
     // A fixed tool window: small caption with a close button only, no
     // taskbar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(twips(6015), twips(1995));
+    setFixedSize(twipsToPixels(6015), twipsToPixels(1995));
 
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(9);
@@ -91,13 +83,15 @@ void frmItemEditor::BuildControls() {
     shpBack->setGeometry(twipsRect(-300, -120, 2235, 3975));
 
     const struct {
-        const char* text;
+        QString text;
         int left, top;
-    } labels[3] = {{"Название:", 180, 160}, {"Значение:", 180, 580}, {"Формат:", 180, 1000}};
+    } labels[3] = {{editor::texts::nameLabel(), 180, 160},
+                   {editor::texts::valueLabel(), 180, 580},
+                   {editor::texts::formatLabel(), 180, 1000}};
     for (int i = 0; i < 3; ++i) {
-        lblTag[i] = new QLabel(QString::fromUtf8(labels[i].text), this);
+        lblTag[i] = new QLabel(labels[i].text, this);
         lblTag[i]->setObjectName(QStringLiteral("lblTag%1").arg(i));
-        lblTag[i]->move(twips(labels[i].left), twips(labels[i].top));
+        lblTag[i]->move(twipsToPixels(labels[i].left), twipsToPixels(labels[i].top));
         lblTag[i]->adjustSize();
     }
 
@@ -123,20 +117,20 @@ void frmItemEditor::BuildControls() {
 
     txtItemName = makeBox(QStringLiteral("txtItemName"), twipsRect(1320, 120, 4035, 330));
     cmdItemNameHistory = makeButton(QStringLiteral("cmdItemNameHistory"), QStringLiteral("H!"),
-                                    kHistoryTip, twipsRect(5460, 120, 435, 330));
+                                    editor::texts::historyTip(), twipsRect(5460, 120, 435, 330));
     txtItemValue = makeBox(QStringLiteral("txtItemValue"), twipsRect(1320, 540, 4035, 330));
     cmdItemValueHistory = makeButton(QStringLiteral("cmdItemValueHistory"), QStringLiteral("H!"),
-                                     kHistoryTip, twipsRect(5460, 540, 435, 330));
+                                     editor::texts::historyTip(), twipsRect(5460, 540, 435, 330));
     txtItemCopyFormat =
         makeBox(QStringLiteral("txtItemCopyFormat"), twipsRect(1320, 960, 3495, 330));
     cmdPreviewCopyFormat = makeButton(QStringLiteral("cmdPreviewCopyFormat"), QStringLiteral("..."),
-                                      kPreviewTip, twipsRect(4920, 960, 435, 330));
+                                      editor::texts::previewTip(), twipsRect(4920, 960, 435, 330));
     cmdItemCopyFormatHistory =
-        makeButton(QStringLiteral("cmdItemCopyFormatHistory"), QStringLiteral("H!"), kHistoryTip,
-                   twipsRect(5460, 960, 435, 330));
+        makeButton(QStringLiteral("cmdItemCopyFormatHistory"), QStringLiteral("H!"),
+                   editor::texts::historyTip(), twipsRect(5460, 960, 435, 330));
     cmdOk = makeButton(QStringLiteral("cmdOk"), QStringLiteral("Ok"), QString(),
                        twipsRect(3000, 1440, 1395, 435));
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("Отмена"), QString(),
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), editor::texts::cancelButton(), QString(),
                            twipsRect(4500, 1440, 1395, 435));
     cmdOk->setDefault(true);
 
@@ -152,130 +146,135 @@ void frmItemEditor::BuildControls() {
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    connect(cmdOk, &QPushButton::clicked, this, &frmItemEditor::cmdOk_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &ItemEditorDialog::acceptInput);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdPreviewCopyFormat, &QPushButton::clicked, this,
-            &frmItemEditor::cmdPreviewCopyFormat_Click);
+            &ItemEditorDialog::previewCopyFormat);
     connect(cmdItemNameHistory, &QPushButton::clicked, this,
-            [this] { ItemNameHistory.ShowHistoryPopup(txtItemName, cmdItemNameHistory); });
+            [this] { m_nameHistory.showPopup(txtItemName, cmdItemNameHistory); });
     connect(cmdItemValueHistory, &QPushButton::clicked, this,
-            [this] { ItemValueHistory.ShowHistoryPopup(txtItemValue, cmdItemValueHistory); });
-    connect(cmdItemCopyFormatHistory, &QPushButton::clicked, this, [this] {
-        ItemCopyFormatHistory.ShowHistoryPopup(txtItemCopyFormat, cmdItemCopyFormatHistory);
-    });
+            [this] { m_valueHistory.showPopup(txtItemValue, cmdItemValueHistory); });
+    connect(cmdItemCopyFormatHistory, &QPushButton::clicked, this,
+            [this] { m_copyFormatHistory.showPopup(txtItemCopyFormat, cmdItemCopyFormatHistory); });
 }
 
-void frmItemEditor::OpenHistories() {
+void ItemEditorDialog::openHistories() {
     const QString& folder = m_services.historyDirectory;
     // A history that cannot be read simply starts empty.
-    ItemNameHistory.InitHistory(QString::fromUtf8(NameHistoryFile), folder);
-    ItemNameHistory.LoadHistory();
-    ItemValueHistory.InitHistory(QString::fromUtf8(ValueHistoryFile), folder);
-    ItemValueHistory.LoadHistory();
-    ItemCopyFormatHistory.InitHistory(QString::fromUtf8(CopyFormatHistoryFile), folder);
-    ItemCopyFormatHistory.LoadHistory();
+    m_nameHistory.setFile(QString::fromUtf8(NameHistoryFile), folder);
+    m_nameHistory.load();
+    m_valueHistory.setFile(QString::fromUtf8(ValueHistoryFile), folder);
+    m_valueHistory.load();
+    m_copyFormatHistory.setFile(QString::fromUtf8(CopyFormatHistoryFile), folder);
+    m_copyFormatHistory.load();
 }
 
-void frmItemEditor::CloseHistories() {
+void ItemEditorDialog::saveHistories() {
     // A history that cannot be written costs only the remembered inputs; the
     // dialog must close regardless, and the previous file stays whole.
-    (void)ItemNameHistory.SaveHistory();
-    (void)ItemValueHistory.SaveHistory();
-    (void)ItemCopyFormatHistory.SaveHistory();
+    (void)m_nameHistory.save();
+    (void)m_valueHistory.save();
+    (void)m_copyFormatHistory.save();
     m_historiesSaved = true;
 }
 
-void frmItemEditor::InitForm(CItemEditorExchange& IEE, bool NewItem, bool TittleWasClicked) {
-    m_iee = &IEE;
-    txtItemName->setText(IEE.ItemName);
-    txtItemValue->setText(DecimalText(IEE.ItemValue));
-    txtItemCopyFormat->setText(IEE.ItemCopyFormat);
-    setWindowTitle(NewItem ? QStringLiteral("Добавление элемента")
-                           : QStringLiteral("Редактирование элемента"));
+void ItemEditorDialog::setItem(const NumberItem& item, bool newItem, bool focusName) {
+    txtItemName->setText(item.name);
+    txtItemValue->setText(decimalText(item.value));
+    txtItemCopyFormat->setText(item.copyFormat);
+    setWindowTitle(newItem ? editor::texts::addCaption() : editor::texts::editCaption());
     // Set before the dialog shows, so it opens with the focus in this box.
-    QLineEdit* box = TittleWasClicked ? txtItemName : txtItemValue;
+    QLineEdit* box = focusName ? txtItemName : txtItemValue;
     box->setFocus();
-    px::pxHighlightText(box);
-    IEE.Ok = false;
+    desktop::selectAllText(box);
+    m_accepted.reset();
 }
 
-void frmItemEditor::cmdOk_Click() {
+void ItemEditorDialog::acceptInput() {
     const Result<qint32> value =
-        ParseItemValue(px::pxTrimEx2(txtItemValue->text()), m_services.locale);
+        parseItemValue(trimmedBlanks(txtItemValue->text()), m_services.locale);
     if (!value) {
-        m_services.errorReporter->ShowError(value.error(), ErrorReporter::StyleOk, kValueRefused);
+        m_services.errorReporter->showError(value.error(), ErrorButtons::Ok,
+                                            editor::texts::valueRefused());
         return;
     }
-    m_iee->ItemValue = value.value();
 
-    const QString name = px::pxTrimEx2(txtItemName->text());
-    m_iee->ItemName = name;
+    const QString name = trimmedBlanks(txtItemName->text());
     if (name.isEmpty()) {
-        m_services.messageBox->ShowMessage(this, kEmptyName, desktop::MessageBoxService::Ok);
+        m_services.messageBox->showMessage(this, editor::texts::emptyName(),
+                                           desktop::MessageIcon::None);
         return;
     }
 
-    m_iee->ItemCopyFormat = txtItemCopyFormat->text();
-    m_iee->Ok = true;
+    m_accepted = NumberItem{name, value.value(), txtItemCopyFormat->text()};
 
-    ItemNameHistory.AddToHistory(txtItemName->text());
-    ItemValueHistory.AddToHistory(txtItemValue->text());
-    ItemCopyFormatHistory.AddToHistory(txtItemCopyFormat->text());
+    m_nameHistory.add(txtItemName->text());
+    m_valueHistory.add(txtItemValue->text());
+    m_copyFormatHistory.add(txtItemCopyFormat->text());
     accept();
 }
 
-void frmItemEditor::cmdPreviewCopyFormat_Click() {
+void ItemEditorDialog::previewCopyFormat() {
     const Result<qint32> value =
-        ParseItemValue(px::pxTrimEx2(txtItemValue->text()), m_services.locale);
+        parseItemValue(trimmedBlanks(txtItemValue->text()), m_services.locale);
     if (!value) {
-        m_services.errorReporter->ShowError(value.error(), ErrorReporter::StyleOk, kValueRefused);
+        m_services.errorReporter->showError(value.error(), ErrorButtons::Ok,
+                                            editor::texts::valueRefused());
         return;
     }
-    const QString pattern = px::pxTrimEx2(txtItemCopyFormat->text());
+    const QString pattern = trimmedBlanks(txtItemCopyFormat->text());
     const Result<QString> rendered =
         m_services.renderCopyFormat
             ? m_services.renderCopyFormat(value.value(), pattern)
             : vba::FormatItemValue(value.value(), pattern, m_services.locale);
     if (!rendered)
-        m_services.errorReporter->ShowError(rendered.error(), ErrorReporter::StyleOk,
-                                            kFormatRefused);
+        m_services.errorReporter->showError(rendered.error(), ErrorButtons::Ok,
+                                            editor::texts::formatRefused());
     else
-        m_services.messageBox->ShowMessage(this, rendered.value(),
-                                           desktop::MessageBoxService::IconInformation);
+        m_services.messageBox->showMessage(this, rendered.value(),
+                                           desktop::MessageIcon::Information);
     txtItemCopyFormat->setFocus();
-    px::pxHighlightText(txtItemCopyFormat);
+    desktop::selectAllText(txtItemCopyFormat);
 }
 
-void frmItemEditor::done(int result) {
-    CloseHistories();
+void ItemEditorDialog::done(int result) {
+    saveHistories();
     QDialog::done(result);
 }
 
-void frmItemEditor::paintEvent(QPaintEvent*) {
+void ItemEditorDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    px::pxPaintDesktop2(this, painter);
+    desktop::paintWindowBackground(this, painter);
 }
 
-bool frmItemEditor::eventFilter(QObject* watched, QEvent* event) {
+bool ItemEditorDialog::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         // Seen before the focused control; the key still goes on to it.
         if (isPlainF1(static_cast<QKeyEvent*>(event)))
-            m_services.readMe->OpenReadMeFile();
+            m_services.readMe->openReadMe();
         break;
     case QEvent::FocusIn:
         if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-            px::pxHighlightText(box);
+            desktop::selectAllText(box);
             // A click places the cursor after the focus arrives; select once
             // the click is through.
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-                QTimer::singleShot(0, box, [box] { px::pxHighlightText(box); });
+                QTimer::singleShot(0, box, [box] { desktop::selectAllText(box); });
         }
         break;
     default:
         break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+std::optional<NumberItem> runItemEditor(const ItemEditorServices& services, QWidget* owner,
+                                        const NumberItem& item, bool newItem, bool focusName) {
+    auto editor = std::make_unique<ItemEditorDialog>(services, owner);
+    editor->setItem(item, newItem, focusName);
+    editor->exec();
+    return editor->acceptedItem();
 }
 
 } // namespace tally

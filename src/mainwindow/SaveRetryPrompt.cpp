@@ -1,0 +1,27 @@
+#include "mainwindow/SaveRetryPrompt.h"
+
+namespace tally {
+
+QString saveFailedMessage(const QString& dataFilePath) {
+    return dataFilePath + QStringLiteral("\n\nНе удалось сохранить файл данных.");
+}
+
+bool saveWithRetryPrompt(DataStore& store, ErrorReporter& reporter) {
+    for (;;) {
+        const Status saved = store.save();
+        if (saved)
+            return true;
+        ErrorChoice answer = ErrorChoice::Cancel;
+        try {
+            answer = reporter.showError(saved.error(), ErrorButtons::RetryCancel,
+                                        saveFailedMessage(store.dataFilePath()));
+        } catch (...) {
+            // A reporter that fails itself counts as Cancel.
+            answer = ErrorChoice::Cancel;
+        }
+        if (answer == ErrorChoice::Cancel)
+            return false;
+    }
+}
+
+} // namespace tally

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "services/support/ErrorReporter.h"
+#include "store/DataStore.h"
+
+namespace tally {
+
+// Saves the store; while a write fails, tells the user through the error
+// reporter ("<path>", a blank line, "Не удалось сохранить файл данных." with
+// Retry and Cancel) and tries again on any answer but Cancel. A reporter that
+// fails itself counts as Cancel. True when the file was written.
+bool saveWithRetryPrompt(DataStore& store, ErrorReporter& reporter);
+
+// The message above the error, for the data file at that path.
+QString saveFailedMessage(const QString& dataFilePath);
+
+} // namespace tally

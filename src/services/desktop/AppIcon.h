@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QWidget;
+
+namespace tally::desktop {
+
+// The icon resource ":/icons/<name>.svg", answered from the pictures drawn
+// ahead (":/icons/<name>_<size>.png") where there is one for the size asked
+// for; a null icon when the program has no icon of that name.
+QIcon appIcon(const QString& resourceName);
+
+// The window's icon from that icon resource.
+void setAppWindowIcon(QWidget* window, const QString& resourceName);
+
+} // namespace tally::desktop
