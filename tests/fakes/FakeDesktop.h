@@ -3,6 +3,7 @@
 // Test doubles for every desktop service. Each records what it was asked
 // and answers from a script the test sets up.
 
+#include "fakes/FakeErrorReporter.h"
 #include "services/desktop/DesktopServices.h"
 
 #include <QHeaderView>
@@ -35,31 +36,6 @@ struct FakeClipboard : desktop::ClipboardService {
         }
         text = t;
         return {};
-    }
-};
-
-struct FakeErrorReporter : ErrorReporter {
-    struct Call {
-        Error error;
-        int style;
-        QString message;
-    };
-    QList<Call> calls;
-    // Answers to give, in order; once used up, Cancel (2) for style 21 and OK (1) otherwise.
-    std::deque<int> answers;
-    // Runs inside ShowError, while the "dialog" is open.
-    std::function<void()> whileOpen;
-
-    int ShowError(const Error& error, int style, const QString& message) override {
-        calls.push_back({error, style, message});
-        if (whileOpen)
-            whileOpen();
-        if (!answers.empty()) {
-            const int a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        return style == StyleRetryCancel ? ResultCancel : ResultOk;
     }
 };
 

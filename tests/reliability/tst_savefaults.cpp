@@ -4,24 +4,22 @@
 // Retry succeeds once the fault is gone; Cancel keeps the rows in memory.
 
 #include "TmpfsMount.h"
-#include "fakes/FakeDesktop.h"
+#include "fakes/FakeErrorReporter.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
+#include "support/CiSkip.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace tally;
+using tally::testing::readBytes;
 
 namespace {
 
 const QString SaveFailed = QStringLiteral("\r\n\r\nНе удалось сохранить файл данных.");
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Fills the file system with one file until it refuses another page.
 bool fill(const QString& path) {
@@ -64,9 +62,9 @@ void TestSaveFaults::faultWhileSaving() {
     const QString mountPoint = dir.filePath(QStringLiteral("data"));
     testing::TmpfsMount disk(mountPoint, QStringLiteral("64k"));
     if (!disk.mounted())
-        QSKIP(qPrintable(QStringLiteral("no tmpfs of our own, so no real full or read-only "
-                                        "disk: ") +
-                         disk.error));
+        TALLY_SKIP_UNLESS_CI(
+            QStringLiteral("no tmpfs of our own, so no real full or read-only disk: ") +
+            disk.error);
 
     const QString path = mountPoint + QStringLiteral("/Numbers.v2.XML");
     const QString fillerPath = mountPoint + QStringLiteral("/filler");
@@ -78,7 +76,7 @@ void TestSaveFaults::faultWhileSaving() {
     items.add(NumberItem{QStringLiteral("Акт"), 7, {}});
     QVERIFY(store.SaveItems(reporter));
     QVERIFY(reporter.calls.isEmpty());
-    const QByteArray previous = readAll(path);
+    const QByteArray previous = readBytes(path);
     QVERIFY(!previous.isEmpty());
     const DataStore::FileTime savedTime = store.LastFileTime();
 
@@ -95,7 +93,7 @@ void TestSaveFaults::faultWhileSaving() {
     bool wholeWhileOpen = false;
     reporter.answers = {answer};
     reporter.whileOpen = [&] {
-        wholeWhileOpen = readAll(path) == previous;
+        wholeWhileOpen = readBytes(path) == previous;
         if (answer != ErrorReporter::ResultRetry)
             return;
         if (fault == QLatin1String("full"))
@@ -124,7 +122,7 @@ void TestSaveFaults::faultWhileSaving() {
         QCOMPARE(store.ReloadIfChanged(), DataStore::Poll::Unchanged);
     } else {
         QVERIFY(!saved);
-        QCOMPARE(readAll(path), previous);
+        QCOMPARE(readBytes(path), previous);
         QCOMPARE(store.LastFileTime(), savedTime);
         // Nothing half written lies beside it either.
         QStringList entries = QDir(mountPoint).entryList(QDir::Files | QDir::Hidden);

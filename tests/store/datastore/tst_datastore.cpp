@@ -1,5 +1,7 @@
+#include "fakes/FakeErrorReporter.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,6 @@
 #include <QTest>
 #include <chrono>
 #include <deque>
-#include <functional>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -18,6 +18,9 @@ using tally::DataStore;
 using tally::ErrorReporter;
 using tally::ItemCollection;
 using tally::NumberItem;
+using tally::fakes::FakeErrorReporter;
+using tally::testing::readBytes;
+using tally::testing::writeBytes;
 using Items = QVector<NumberItem>;
 using Poll = DataStore::Poll;
 namespace fs = std::filesystem;
@@ -26,46 +29,11 @@ Q_DECLARE_METATYPE(DataStore::FileTime::duration)
 
 namespace {
 
-struct ScriptedReporter : ErrorReporter {
-    struct Call {
-        tally::Error error;
-        int style;
-        QString message;
-    };
-    QList<Call> calls;
-    std::deque<int> answers; // once used up: Cancel
-    std::function<void()> whileOpen;
-    bool fail = false;
-
-    int ShowError(const tally::Error& error, int style, const QString& message) override {
-        calls.push_back({error, style, message});
-        if (whileOpen)
-            whileOpen();
-        if (fail)
-            throw std::runtime_error("the dialog could not be shown");
-        if (answers.empty())
-            return ResultCancel;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
-
 QStringList names(const ItemCollection& c) {
     QStringList out;
     for (int i = 0; i < c.count(); ++i)
         out << c.name(i);
     return out;
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 fs::path fsPath(const QString& path) {
@@ -120,7 +88,7 @@ private Q_SLOTS:
 
         // The first change creates the file; its own save is not read back.
         f.items.add(NumberItem{u"first"_s, 1, {}});
-        ScriptedReporter reporter;
+        FakeErrorReporter reporter;
         QVERIFY(f.store.SaveItems(reporter));
         QVERIFY(reporter.calls.isEmpty());
         QCOMPARE(f.store.LastFileTime(), mtime(f.path));
@@ -248,7 +216,7 @@ private Q_SLOTS:
         f.items.add(NumberItem{u"kept"_s, 9, {}});
         // A folder where the file belongs makes every write fail, also as root.
         QVERIFY(QDir().mkdir(f.path));
-        ScriptedReporter reporter;
+        FakeErrorReporter reporter;
         reporter.answers = answers;
         reporter.fail = reporterFails;
         if (fixWhileOpen)
@@ -256,7 +224,7 @@ private Q_SLOTS:
 
         QCOMPARE(f.store.SaveItems(reporter), saved);
         QCOMPARE(reporter.calls.size(), dialogs);
-        for (const ScriptedReporter::Call& call : reporter.calls) {
+        for (const FakeErrorReporter::Call& call : reporter.calls) {
             QCOMPARE(call.style, ErrorReporter::StyleRetryCancel);
             QCOMPARE(call.message, f.path + SaveFailedMessage);
             QCOMPARE(call.error.number, tally::err::FileError);
@@ -280,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(writeBytes(f.path, Broken));
         QCOMPARE(f.store.ReloadIfChanged(), Poll::LoadFailed);
         f.items.add(NumberItem{u"new"_s, 1, {}});
-        ScriptedReporter reporter;
+        FakeErrorReporter reporter;
         QVERIFY(f.store.SaveItems(reporter));
 
         const QString copy = f.store.unreadableCopyPath();
@@ -315,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(writeBytes(f.path, Broken));
         QCOMPARE(f.store.ReloadIfChanged(), Poll::LoadFailed);
         QVERIFY(QFile::remove(f.path));
-        ScriptedReporter reporter;
+        FakeErrorReporter reporter;
         QVERIFY(f.store.SaveItems(reporter));
         QVERIFY(f.store.unreadableCopyPath().isEmpty());
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{u"Numbers.v2.XML"_s});
