@@ -4,6 +4,9 @@
 # libFuzzer targets for a bounded time each; the store and VBA tests once
 # more under valgrind's memcheck.
 set -euo pipefail
+# CI set: a test that cannot run here (a missing tool or right) fails rather
+# than skips, so a run that passes has run everything.
+export CI=${CI:-1}
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)

@@ -3,6 +3,7 @@
 // Test doubles for every desktop service. Each records what it was asked
 // and answers from a script the test sets up.
 
+#include "fakes/FakeErrorReporter.h"
 #include "services/desktop/DesktopServices.h"
 
 #include <QHeaderView>
@@ -35,32 +36,6 @@ struct FakeClipboard : desktop::ClipboardService {
         }
         text = t;
         return {};
-    }
-};
-
-struct FakeErrorReporter : ErrorReporter {
-    struct Call {
-        Error error;
-        ErrorButtons buttons;
-        QString message;
-    };
-    QList<Call> calls;
-    // Answers to give, in order; once used up, Cancel for Retry/Cancel and OK otherwise.
-    std::deque<ErrorChoice> answers;
-    // Runs inside showError, while the "dialog" is open.
-    std::function<void()> whileOpen;
-
-    ErrorChoice showError(const Error& error, ErrorButtons buttons,
-                          const QString& message) override {
-        calls.push_back({error, buttons, message});
-        if (whileOpen)
-            whileOpen();
-        if (!answers.empty()) {
-            const ErrorChoice a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        return buttons == ErrorButtons::RetryCancel ? ErrorChoice::Cancel : ErrorChoice::Ok;
     }
 };
 

@@ -5,7 +5,8 @@
 # removes cleanly.
 #
 # Usage: package_test.sh <source dir> <build dir>
-# Exit code 77 (a skip for CTest) when it cannot install into the machine.
+# Exit code 77 (a skip for CTest) when it cannot install into the machine;
+# under CI (CI set) that is a failure instead.
 set -euo pipefail
 
 src=$1
@@ -14,6 +15,11 @@ app_id=io.github.duskfield.tallyroll
 skip=77
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() {
+    [[ -z "${CI:-}" ]] || fail "cannot run under CI: $*"
+    echo "SKIP: $*"
+    exit $skip
+}
 step() { echo "== $*"; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tallyroll-package.XXXXXX")
@@ -51,12 +57,10 @@ cmp "$src/src/resources/doc/tallyroll-readme.ru.html" \
     "$build/share/doc/tallyroll/tallyroll-readme.ru.html"
 
 if [[ $(id -u) -ne 0 ]]; then
-    echo "SKIP: building and installing the Debian package needs root (apt-get install)."
-    exit $skip
+    skip "building and installing the Debian package needs root (apt-get install)."
 fi
 if dpkg-query -W -f='${db:Status-Abbrev}' tallyroll 2>/dev/null | grep -q '^ii'; then
-    echo "SKIP: a tallyroll package is installed on this machine already; remove it first."
-    exit $skip
+    skip "a tallyroll package is installed on this machine already; remove it first."
 fi
 
 step "cpack -G DEB"

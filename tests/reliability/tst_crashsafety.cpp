@@ -4,6 +4,7 @@
 
 #include "Generations.h"
 #include "store/DataFile.h"
+#include "support/TestSeed.h"
 
 #include <QDir>
 #include <QProcess>
@@ -29,9 +30,7 @@ void TestCrashSafety::killedSaverLeavesOneWholeVersion() {
     const QString path = dir.filePath(QString::fromLatin1(DataFileName));
     const vba::LocaleProfile locale = vba::LocaleProfile::enUS();
 
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("random seed %u", seed);
-    QRandomGenerator random(seed);
+    QRandomGenerator random(testing::testSeed());
 
     std::optional<qint64> onDisk; // the generation the file held after the last round
     qint64 next = 0;              // the first generation of the next round

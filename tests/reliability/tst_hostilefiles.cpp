@@ -1,12 +1,14 @@
 // Hostile and odd data files through the reader, each ending loaded or
-// refused within fixed bounds: at most MaxSeconds of wall time and
-// MaxGrowthMiB of peak memory above where the read started. The bounds are
-// generous safety limits for a shared machine and sanitizer builds, not a
-// benchmark: a reader that expands entities or buffers without limit blows
-// through them by orders of magnitude.
+// refused as stated, within MaxGrowthMiB of peak memory above where the read
+// started. The bound is a generous safety limit for sanitizer builds, not a
+// goal: a reader that expands entities or buffers without limit blows
+// through it by orders of magnitude. How long each read takes is measured by
+// bench_reliability.
 
-#include "ResourceProbe.h"
+#include "HostileDocuments.h"
 #include "store/DataFile.h"
+#include "support/FileBytes.h"
+#include "support/ResourceProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,6 @@ using namespace tally;
 
 namespace {
 
-constexpr qint64 MaxSeconds = 10;
 constexpr qint64 MaxGrowthMiB = 512;
 
 const QByteArray ThreeItems = "<Tallybook>"
@@ -33,23 +34,19 @@ const QVector<NumberItem> ThreeItemsLoaded{
     {QStringLiteral("Акт"), 7, {}},
     {QStringLiteral("Zeta"), 2147483647, QStringLiteral("@")}};
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using testing::writeBytes;
 
-enum class Outcome { Loaded, Refused, Either };
+enum class Outcome { Loaded, Refused };
 
 struct Measured {
     Result<QVector<NumberItem>> result;
-    qint64 ms;
     qint64 growthKiB;
 };
 
 Measured readMeasured(const QString& path) {
     testing::ResourceProbe probe;
     Result<QVector<NumberItem>> r = readDataFile(path, vba::LocaleProfile::enUS());
-    return Measured{std::move(r), probe.elapsedMs(), probe.peakGrowthKiB()};
+    return Measured{std::move(r), probe.peakGrowthKiB()};
 }
 
 // Watches one file for any open or read while it lives.
@@ -107,10 +104,8 @@ void TestHostileFiles::boundedOutcome_data() {
         << "\xEF\xBB\xBF" + decl + ThreeItems << int(Outcome::Loaded) << ThreeItemsLoaded;
     const QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n") +
                           QString::fromUtf8(ThreeItems);
-    QByteArray le("\xFF\xFE");
-    for (const QChar c : utf16)
-        le += char(c.unicode() & 0xFF), le += char(c.unicode() >> 8);
-    QTest::newRow("UTF-16 little-endian") << le << int(Outcome::Loaded) << ThreeItemsLoaded;
+    QTest::newRow("UTF-16 little-endian")
+        << testing::utf16le(utf16) << int(Outcome::Loaded) << ThreeItemsLoaded;
     QByteArray be("\xFE\xFF");
     for (const QChar c : utf16)
         be += char(c.unicode() >> 8), be += char(c.unicode() & 0xFF);
@@ -127,53 +122,29 @@ void TestHostileFiles::boundedOutcome_data() {
             << int(Outcome::Refused) << QVector<NumberItem>{};
     }
 
-    QByteArray laughs = "<!DOCTYPE Tallybook [<!ENTITY l0 \"lollollollol\">";
-    for (int i = 1; i <= 9; ++i) {
-        laughs += "<!ENTITY l" + QByteArray::number(i) + " \"";
-        for (int k = 0; k < 10; ++k)
-            laughs += "&l" + QByteArray::number(i - 1) + ";";
-        laughs += "\">";
-    }
-    laughs +=
-        "]><Tallybook><NumberItem Name=\"&l9;\" Value=\"1\" CopyFormat=\"&l9;\"/></Tallybook>";
+    // Entity declarations are refused outright, so neither bomb goes off.
     QTest::newRow("nested entity expansion (billion laughs)")
-        << laughs << int(Outcome::Either) << QVector<NumberItem>{};
-    const QByteArray wide(100000, 'w');
-    QByteArray quadratic = "<!DOCTYPE Tallybook [<!ENTITY w \"" + wide + "\">]><Tallybook>";
-    quadratic += "<NumberItem Name=\"" + QByteArray("&w;").repeated(20000) + "\" Value=\"1\"/>";
-    quadratic += "</Tallybook>";
+        << testing::billionLaughs() << int(Outcome::Refused) << QVector<NumberItem>{};
     QTest::newRow("one wide entity repeated (quadratic blow-up)")
-        << quadratic << int(Outcome::Either) << QVector<NumberItem>{};
-
-    constexpr int Levels = 100000;
+        << testing::quadraticBlowup() << int(Outcome::Refused) << QVector<NumberItem>{};
     QTest::newRow("100,000 levels of nesting")
-        << "<Tallybook>" + QByteArray("<a>").repeated(Levels) +
-               "<NumberItem Name=\"deep\" Value=\"1\"/>" + QByteArray("</a>").repeated(Levels) +
-               "</Tallybook>"
-        << int(Outcome::Either) << QVector<NumberItem>{};
+        << testing::deepNesting(100000) << int(Outcome::Refused) << QVector<NumberItem>{};
 
     const QString tenMiB(10 * 1024 * 1024, QLatin1Char('n'));
-    QTest::newRow("10 MiB attributes")
-        << "<Tallybook><NumberItem Name=\"" + tenMiB.toLatin1() + "\" Value=\"5\" CopyFormat=\"" +
-               tenMiB.toLatin1() + "\"/></Tallybook>"
-        << int(Outcome::Loaded) << QVector<NumberItem>{{tenMiB, 5, tenMiB}};
-    QByteArray manyAttributes = "<Tallybook><NumberItem Name=\"many\" Value=\"3\"";
-    for (int i = 0; i < 100000; ++i)
-        manyAttributes += " x" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
-    manyAttributes += "/></Tallybook>";
+    QTest::newRow("10 MiB attributes") << testing::wideAttributes(tenMiB) << int(Outcome::Loaded)
+                                       << QVector<NumberItem>{{tenMiB, 5, tenMiB}};
+    const QVector<NumberItem> many{{QStringLiteral("many"), 3, {}}};
     QByteArray thousand = "<Tallybook><NumberItem Name=\"many\" Value=\"3\"";
     for (int i = 0; i < 1000; ++i)
         thousand += " x" + QByteArray::number(i) + "='=>" + QByteArray::number(i) + "'";
     thousand += "/></Tallybook>";
-    QTest::newRow("1,000 attributes on one element")
-        << thousand << int(Outcome::Loaded) << QVector<NumberItem>{{QStringLiteral("many"), 3, {}}};
+    QTest::newRow("1,000 attributes on one element") << thousand << int(Outcome::Loaded) << many;
+    // The reader caps the attributes of one element.
     QTest::newRow("100,000 attributes on one element")
-        << manyAttributes << int(Outcome::Either) << QVector<NumberItem>{};
-    QByteArray manyUtf16("\xFF\xFE");
-    for (const QChar c : QString::fromLatin1(manyAttributes))
-        manyUtf16 += char(c.unicode() & 0xFF), manyUtf16 += char(c.unicode() >> 8);
+        << testing::manyAttributes(100000) << int(Outcome::Refused) << QVector<NumberItem>{};
     QTest::newRow("100,000 attributes on one element, UTF-16")
-        << manyUtf16 << int(Outcome::Either) << QVector<NumberItem>{};
+        << testing::utf16le(QString::fromLatin1(testing::manyAttributes(100000)))
+        << int(Outcome::Refused) << QVector<NumberItem>{};
     QTest::newRow("NUL bytes") << "<Tallybook>" + QByteArray(1000, '\0') + "</Tallybook>"
                                << int(Outcome::Refused) << QVector<NumberItem>{};
 }
@@ -184,14 +155,13 @@ void TestHostileFiles::boundedOutcome() {
     QFETCH(QVector<NumberItem>, items);
 
     const QString path = m_dir.filePath(QStringLiteral("Numbers.v2.XML"));
-    QVERIFY(writeFile(path, bytes));
+    QVERIFY(writeBytes(path, bytes));
     const Measured m = readMeasured(path);
-    qInfo("%s after %lld ms, peak memory +%lld KiB",
+    qInfo("%s, peak memory +%lld KiB",
           m.result ? "loaded"
                    : qPrintable(QStringLiteral("refused (") +
                                 m.result.error().description.left(100) + QLatin1Char(')')),
-          m.ms, m.growthKiB);
-    QVERIFY2(m.ms <= MaxSeconds * 1000, qPrintable(QString::number(m.ms) + QStringLiteral(" ms")));
+          m.growthKiB);
     QVERIFY2(m.growthKiB <= MaxGrowthMiB * 1024,
              qPrintable(QString::number(m.growthKiB) + QStringLiteral(" KiB")));
 
@@ -203,10 +173,6 @@ void TestHostileFiles::boundedOutcome() {
     case Outcome::Refused:
         QVERIFY(!m.result.ok());
         QCOMPARE(m.result.error().number, err::FileError);
-        break;
-    case Outcome::Either:
-        if (!m.result)
-            QCOMPARE(m.result.error().number, err::FileError);
         break;
     }
 }
@@ -229,73 +195,71 @@ void TestHostileFiles::everyTruncationRefused() {
 
 void TestHostileFiles::externalReferencesNeverOpened_data() {
     QTest::addColumn<QByteArray>("shape"); // %1 stands for the outside file's URL
+    QTest::addColumn<bool>("loads");       // else refused
     QTest::newRow("external entity in an attribute")
         << QByteArray("<!DOCTYPE Tallybook [<!ENTITY x SYSTEM \"%1\">]>"
-                      "<Tallybook><NumberItem Name=\"&x;\" Value=\"1\"/></Tallybook>");
+                      "<Tallybook><NumberItem Name=\"&x;\" Value=\"1\"/></Tallybook>")
+        << false;
     QTest::newRow("external entity in content")
         << QByteArray("<!DOCTYPE Tallybook [<!ENTITY x SYSTEM \"%1\">]>"
-                      "<Tallybook>&x;<NumberItem Name=\"a\" Value=\"1\"/></Tallybook>");
+                      "<Tallybook>&x;<NumberItem Name=\"a\" Value=\"1\"/></Tallybook>")
+        << false;
     QTest::newRow("external parameter entity")
         << QByteArray("<!DOCTYPE Tallybook [<!ENTITY % p SYSTEM \"%1\"> %p;]>"
-                      "<Tallybook><NumberItem Name=\"a\" Value=\"1\"/></Tallybook>");
-    QTest::newRow("external DTD") << QByteArray(
-        "<!DOCTYPE Tallybook SYSTEM \"%1\">"
-        "<Tallybook><NumberItem Name=\"a\" Value=\"1\"/></Tallybook>");
+                      "<Tallybook><NumberItem Name=\"a\" Value=\"1\"/></Tallybook>")
+        << false;
+    QTest::newRow("external DTD")
+        << QByteArray("<!DOCTYPE Tallybook SYSTEM \"%1\">"
+                      "<Tallybook><NumberItem Name=\"a\" Value=\"1\"/></Tallybook>")
+        << false;
     QTest::newRow("public identifier")
         << QByteArray("<!DOCTYPE Tallybook PUBLIC \"-//x//y\" \"%1\">"
-                      "<Tallybook><NumberItem Name=\"a\" Value=\"1\"/></Tallybook>");
-    QTest::newRow("XInclude") << QByteArray(
-        "<Tallybook xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"%1\" "
-        "parse=\"text\"/><NumberItem Name=\"a\" Value=\"1\"/></Tallybook>");
+                      "<Tallybook><NumberItem Name=\"a\" Value=\"1\"/></Tallybook>")
+        << false;
+    QTest::newRow("XInclude")
+        << QByteArray(
+               "<Tallybook xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"%1\" "
+               "parse=\"text\"/><NumberItem Name=\"a\" Value=\"1\"/></Tallybook>")
+        << true;
 }
 
 void TestHostileFiles::externalReferencesNeverOpened() {
     QFETCH(QByteArray, shape);
+    QFETCH(bool, loads);
     const QString secret = m_dir.filePath(QStringLiteral("secret.txt"));
-    QVERIFY(writeFile(secret, "<NumberItem Name=\"SECRET\" Value=\"9\"/>"));
+    QVERIFY(writeBytes(secret, "<NumberItem Name=\"SECRET\" Value=\"9\"/>"));
     const QString path = m_dir.filePath(QStringLiteral("Numbers.v2.XML"));
     for (const QByteArray& ref :
          {QUrl::fromLocalFile(secret).toEncoded(), QFile::encodeName(secret)}) {
-        QVERIFY(writeFile(path, QByteArray(shape).replace("%1", ref)));
+        QVERIFY(writeBytes(path, QByteArray(shape).replace("%1", ref)));
         AccessWatch watch(secret);
         QVERIFY(watch.valid());
         const Measured m = readMeasured(path);
         QVERIFY2(!watch.touched(), "the reader opened the outside file");
-        if (m.result) {
-            for (const NumberItem& item : m.result.value()) {
-                QVERIFY(!item.name.contains(QLatin1String("SECRET")));
-                QVERIFY(!item.copyFormat.contains(QLatin1String("SECRET")));
-            }
+        if (loads) {
+            // Only the document's own item: nothing from outside joined it.
+            QVERIFY2(m.result.ok(),
+                     qPrintable(m.result ? QString() : m.result.error().description));
+            QCOMPARE(m.result.value(), (QVector<NumberItem>{{QStringLiteral("a"), 1, {}}}));
         } else {
+            QVERIFY(!m.result.ok());
+            QCOMPARE(m.result.error().number, err::FileError);
             QVERIFY(!m.result.error().description.contains(QLatin1String("SECRET")));
         }
     }
 }
 
 // 200 MiB of well-formed items, streamed to disk: refused by its size before
-// a byte is parsed, or read within the bounds; the file is deleted after.
+// a byte is parsed; the file is deleted after.
 void TestHostileFiles::hugeFileRefusedWithoutReadingIt() {
     const QString path = m_dir.filePath(QStringLiteral("Numbers.v2.XML"));
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QByteArray chunk;
-        for (int i = 0; chunk.size() < (1 << 20); ++i)
-            chunk += "<NumberItem Name=\"item " + QByteArray::number(i) +
-                     "\" Value=\"1\" CopyFormat=\"0000\"/>\n";
-        QVERIFY(f.write("<Tallybook>\n") > 0);
-        for (qint64 written = 0; written < 200LL << 20; written += chunk.size())
-            QVERIFY(f.write(chunk) == chunk.size());
-        QVERIFY(f.write("</Tallybook>\n") > 0);
-    }
+    QVERIFY(testing::writeHugeDataFile(path, 200));
     const Measured m = readMeasured(path);
     QFile::remove(path);
-    qInfo("200 MiB file: %s after %lld ms, peak memory +%lld KiB", m.result ? "loaded" : "refused",
-          m.ms, m.growthKiB);
-    QVERIFY(m.ms <= MaxSeconds * 1000);
+    qInfo("200 MiB file: %s, peak memory +%lld KiB", m.result ? "loaded" : "refused", m.growthKiB);
     QVERIFY(m.growthKiB <= MaxGrowthMiB * 1024);
-    if (!m.result)
-        QCOMPARE(m.result.error().number, err::FileError);
+    QVERIFY(!m.result.ok());
+    QCOMPARE(m.result.error().number, err::FileError);
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)

@@ -5,12 +5,13 @@
 // disk is one of the other program's documents or one of the saves; and once
 // the other program stops, the collection shows exactly what the file holds.
 
-#include "fakes/FakeDesktop.h"
+#include "fakes/FakeErrorReporter.h"
 #include "mainwindow/SaveRetryPrompt.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
+#include "support/FileBytes.h"
+#include "support/TestSeed.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -72,11 +73,6 @@ private:
     QVector<Items> m_states;
 };
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestOutsideChanges : public QObject {
@@ -86,15 +82,17 @@ private Q_SLOTS:
 };
 
 void TestOutsideChanges::writerPollerAndSaverRace() {
-    constexpr qint64 RunMs = 10000;
+    // Polls of the store, each after a pause of 50 to 100 ms: a race of
+    // about ten seconds. A count, not a clock, so a slow machine runs the
+    // same race rather than a shorter one.
+    constexpr int Polls = 130;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Numbers.v2.XML"));
     const vba::LocaleProfile locale = vba::LocaleProfile::enUS();
     QVERIFY(writeDataFile(path, writerDocument(0)).ok());
 
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("random seed %u", seed);
+    const quint32 seed = testing::testSeed();
 
     SavedStates saves;
     std::atomic<bool> stop{false};
@@ -136,7 +134,7 @@ void TestOutsideChanges::writerPollerAndSaverRace() {
     std::thread observer([&] {
         QByteArray last;
         while (!stop) {
-            const QByteArray bytes = readAll(path);
+            const QByteArray bytes = testing::readBytes(path);
             if (!bytes.isEmpty() && bytes != last) {
                 last = bytes;
                 ++versions;
@@ -160,9 +158,7 @@ void TestOutsideChanges::writerPollerAndSaverRace() {
     int polls = 0, loads = 0, failedLoads = 0, raises = 0;
     QStringList faults;
 
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < RunMs && faults.isEmpty()) {
+    while (polls < Polls && faults.isEmpty()) {
         ++polls;
         switch (store.reloadIfChanged()) {
         case DataStore::Poll::Loaded:

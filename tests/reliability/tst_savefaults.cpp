@@ -4,27 +4,25 @@
 // Retry succeeds once the fault is gone; Cancel keeps the rows in memory.
 
 #include "TmpfsMount.h"
-#include "fakes/FakeDesktop.h"
+#include "fakes/FakeErrorReporter.h"
 #include "mainwindow/SaveRetryPrompt.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
+#include "support/CiSkip.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace tally;
+using tally::testing::readBytes;
 
 Q_DECLARE_METATYPE(tally::ErrorChoice)
 
 namespace {
 
 const QString SaveFailed = QStringLiteral("\n\nНе удалось сохранить файл данных.");
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Fills the file system with one file until it refuses another page.
 bool fill(const QString& path) {
@@ -66,9 +64,9 @@ void TestSaveFaults::faultWhileSaving() {
     const QString mountPoint = dir.filePath(QStringLiteral("data"));
     testing::TmpfsMount disk(mountPoint, QStringLiteral("64k"));
     if (!disk.mounted())
-        QSKIP(qPrintable(QStringLiteral("no tmpfs of our own, so no real full or read-only "
-                                        "disk: ") +
-                         disk.error));
+        TALLY_SKIP_UNLESS_CI(
+            QStringLiteral("no tmpfs of our own, so no real full or read-only disk: ") +
+            disk.error);
 
     const QString path = mountPoint + QStringLiteral("/Numbers.v2.XML");
     const QString fillerPath = mountPoint + QStringLiteral("/filler");
@@ -80,7 +78,7 @@ void TestSaveFaults::faultWhileSaving() {
     items.add(NumberItem{QStringLiteral("Акт"), 7, {}});
     QVERIFY(saveWithRetryPrompt(store, reporter));
     QVERIFY(reporter.calls.isEmpty());
-    const QByteArray previous = readAll(path);
+    const QByteArray previous = readBytes(path);
     QVERIFY(!previous.isEmpty());
     const DataStore::FileTime savedTime = store.lastFileTime();
 
@@ -97,7 +95,7 @@ void TestSaveFaults::faultWhileSaving() {
     bool wholeWhileOpen = false;
     reporter.answers = {answer};
     reporter.whileOpen = [&] {
-        wholeWhileOpen = readAll(path) == previous;
+        wholeWhileOpen = readBytes(path) == previous;
         if (answer != ErrorChoice::Retry)
             return;
         if (fault == QLatin1String("full"))
@@ -126,7 +124,7 @@ void TestSaveFaults::faultWhileSaving() {
         QCOMPARE(store.reloadIfChanged(), DataStore::Poll::Unchanged);
     } else {
         QVERIFY(!saved);
-        QCOMPARE(readAll(path), previous);
+        QCOMPARE(readBytes(path), previous);
         QCOMPARE(store.lastFileTime(), savedTime);
         // Nothing half written lies beside it either.
         QStringList entries = QDir(mountPoint).entryList(QDir::Files | QDir::Hidden);

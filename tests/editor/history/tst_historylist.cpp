@@ -1,7 +1,10 @@
 #include "editor/HistoryList.h"
+#include "support/FileBytes.h"
+#include "support/FileSizeCap.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,9 +45,7 @@ class HistoryListTest : public QObject {
     }
 
     void writeRaw(const QByteArray& bytes) const {
-        QFile f(path());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        QVERIFY(tally::testing::writeBytes(path(), bytes));
     }
 
 private Q_SLOTS:
@@ -163,27 +164,37 @@ private Q_SLOTS:
         QCOMPARE(info.st_mode & 07777, 0600u);
     }
 
+    void failedSaveReportsAndKeepsThePreviousFile_data() {
+        QTest::addColumn<int>("entryLength");
+        // Longer than the file's write buffer: the write itself fails.
+        QTest::newRow("fails while writing") << 64 * 1024;
+        // Held in the write buffer until the commit flushes it.
+        QTest::newRow("fails when committed") << 4096;
+    }
     void failedSaveReportsAndKeepsThePreviousFile() {
+        QFETCH(int, entryLength);
         HistoryList h = loaded();
         h.add(QStringLiteral("kept"));
         QVERIFY(h.save().ok());
-        const QByteArray before = [&] {
-            QFile f(path());
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }();
+        const QByteArray before = tally::testing::readBytes(path());
+        QVERIFY(before.contains("kept"));
 
-        // A folder where the history's folder should be cannot take the file.
-        QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        HistoryList broken;
-        broken.setFile(kFile, blocker.fileName());
-        broken.add(QStringLiteral("lost"));
-        QVERIFY(!broken.save().ok());
-
-        QFile f(path());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
+        // The same history saved again over its own file, and the write
+        // fails part way: the file grows past what the process may write.
+        h.add(QString(entryLength, QLatin1Char('x')));
+        bool saved = true;
+        {
+            const tally::testing::FileSizeCap cap(1024);
+            saved = h.save().ok();
+        }
+        QEXPECT_FAIL("fails when committed",
+                     "a failed flush of the write buffer is not checked before the commit: the "
+                     "save reports success and a cut-off file replaces the old one",
+                     Abort);
+        QVERIFY(!saved);
+        QCOMPARE(tally::testing::readBytes(path()), before);
+        // Nothing half written is left beside it.
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFile});
     }
 
     void menuPutsThePickedEntryIntoTheBox() {

@@ -1,3 +1,4 @@
+#include "fakes/FakeErrorReporter.h"
 #include "mainwindow/SaveRetryPrompt.h"
 #include "store/DataFile.h"
 
@@ -7,46 +8,18 @@
 #include <QTest>
 #include <deque>
 #include <filesystem>
-#include <functional>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using tally::DataStore;
 using tally::ErrorButtons;
 using tally::ErrorChoice;
-using tally::ErrorReporter;
 using tally::ItemCollection;
 using tally::NumberItem;
+using tally::fakes::FakeErrorReporter;
 
 Q_DECLARE_METATYPE(std::deque<ErrorChoice>)
 
 namespace {
-
-struct ScriptedReporter : ErrorReporter {
-    struct Call {
-        tally::Error error;
-        ErrorButtons buttons;
-        QString message;
-    };
-    QList<Call> calls;
-    std::deque<ErrorChoice> answers; // once used up: Cancel
-    std::function<void()> whileOpen;
-    bool fail = false;
-
-    ErrorChoice showError(const tally::Error& error, ErrorButtons buttons,
-                          const QString& message) override {
-        calls.push_back({error, buttons, message});
-        if (whileOpen)
-            whileOpen();
-        if (fail)
-            throw std::runtime_error("the dialog could not be shown");
-        if (answers.empty())
-            return ErrorChoice::Cancel;
-        const ErrorChoice a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
 
 DataStore::FileTime mtime(const QString& path) {
     return std::filesystem::last_write_time(
@@ -75,7 +48,7 @@ private Q_SLOTS:
     void savedAtOnceAsksNothing() {
         Fixture f;
         f.items.add(NumberItem{u"first"_s, 1, {}});
-        ScriptedReporter reporter;
+        FakeErrorReporter reporter;
         QVERIFY(tally::saveWithRetryPrompt(f.store, reporter));
         QVERIFY(reporter.calls.isEmpty());
         QCOMPARE(f.store.lastFileTime(), mtime(f.path));
@@ -110,7 +83,7 @@ private Q_SLOTS:
         f.items.add(NumberItem{u"kept"_s, 9, {}});
         // A folder where the file belongs makes every write fail, also as root.
         QVERIFY(QDir().mkdir(f.path));
-        ScriptedReporter reporter;
+        FakeErrorReporter reporter;
         reporter.answers = answers;
         reporter.fail = reporterFails;
         if (fixWhileOpen)
@@ -118,7 +91,7 @@ private Q_SLOTS:
 
         QCOMPARE(tally::saveWithRetryPrompt(f.store, reporter), saved);
         QCOMPARE(reporter.calls.size(), dialogs);
-        for (const ScriptedReporter::Call& call : reporter.calls) {
+        for (const FakeErrorReporter::Call& call : reporter.calls) {
             QCOMPARE(call.buttons, ErrorButtons::RetryCancel);
             QCOMPARE(call.message, f.path + SaveFailedMessage);
             QCOMPARE(call.error.number, tally::err::FileError);

@@ -7,6 +7,7 @@
 #include "mainwindow/NumberList.h"
 #include "shell/frmMain.h"
 #include "store/DataFile.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,10 +67,7 @@ struct WindowHarness {
         std::filesystem::last_write_time(QFile::encodeName(dataFile()).toStdString(), stamp);
     }
     void writeRaw(const QByteArray& bytes) {
-        QFile f(dataFile());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
+        QVERIFY(writeBytes(dataFile(), bytes));
         static auto stamp = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
         stamp += std::chrono::seconds(1);
         std::filesystem::last_write_time(QFile::encodeName(dataFile()).toStdString(), stamp);
@@ -78,10 +76,7 @@ struct WindowHarness {
         Result<QVector<NumberItem>> r = readDataFile(dataFile(), vba::LocaleProfile::enUS());
         return r ? r.value() : QVector<NumberItem>{{QStringLiteral("<unreadable>"), 0, {}}};
     }
-    QByteArray fileBytes() const {
-        QFile f(dataFile());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray fileBytes() const { return readBytes(dataFile()); }
 
     void start(bool trayAvailable = false, int lateTrayIntervalMs = 1000) {
         fake.tray.available = trayAvailable;

@@ -1,4 +1,6 @@
 #include "store/DataFile.h"
+#include "support/FileBytes.h"
+#include "support/FileSizeCap.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,12 +8,13 @@
 #include <QTest>
 #include <QUrl>
 #include <QXmlStreamReader>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using tally::NumberItem;
+using tally::testing::FileSizeCap;
+using tally::testing::readBytes;
+using tally::testing::writeBytes;
 using Items = QVector<NumberItem>;
 
 namespace {
@@ -22,40 +25,9 @@ QByteArray book(const QByteArray& body) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Tallybook>" + body + "</Tallybook>\n";
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 constexpr QFileDevice::Permissions OwnerReadWrite = QFileDevice::ReadOwner |
                                                     QFileDevice::WriteOwner |
                                                     QFileDevice::ReadUser | QFileDevice::WriteUser;
-
-// Caps the size of any file this process writes, so a write fails part way
-// through even for root. Restored when it goes out of scope.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit cap = m_saved;
-        cap.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -346,6 +318,7 @@ private Q_SLOTS:
         QTest::newRow("a folder stands at the path") << u"folder"_s;
         QTest::newRow("the path lies below a regular file") << u"below-file"_s;
         QTest::newRow("the disk fills part way through") << u"size-cap"_s;
+        QTest::newRow("the disk fills part way through a small file") << u"small-size-cap"_s;
         QTest::newRow("read-only folder") << u"read-only"_s;
     }
     void failedWriteKeepsOldFile() {
@@ -369,6 +342,12 @@ private Q_SLOTS:
             QVERIFY(writeBytes(path, old));
             FileSizeCap cap(4096);
             written = tally::writeDataFile(path, big);
+        } else if (how == u"small-size-cap"_s) {
+            // Small enough to sit in the file's write buffer until it is
+            // committed: the failure shows only when the buffer is flushed.
+            QVERIFY(writeBytes(path, old));
+            FileSizeCap cap(1024);
+            written = tally::writeDataFile(path, Items(big.begin(), big.begin() + 50));
         } else {
             if (geteuid() == 0)
                 QSKIP("running as root: permission bits do not stop writes");
@@ -379,6 +358,10 @@ private Q_SLOTS:
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);
         }
+        QEXPECT_FAIL("the disk fills part way through a small file",
+                     "a failed flush of the write buffer is not checked before the commit: the "
+                     "save reports success and a cut-off file replaces the old one",
+                     Abort);
         QVERIFY(!written.ok());
         QCOMPARE(written.error().number, tally::err::FileError);
         if (how != u"folder"_s)

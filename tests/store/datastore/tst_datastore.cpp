@@ -1,5 +1,6 @@
 #include "store/DataFile.h"
 #include "store/DataStore.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@ using namespace std::chrono_literals;
 using tally::DataStore;
 using tally::ItemCollection;
 using tally::NumberItem;
+using tally::testing::readBytes;
+using tally::testing::writeBytes;
 using Items = QVector<NumberItem>;
 using Poll = DataStore::Poll;
 namespace fs = std::filesystem;
@@ -27,16 +30,6 @@ QStringList names(const ItemCollection& c) {
     for (int i = 0; i < c.count(); ++i)
         out << c.name(i);
     return out;
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 fs::path fsPath(const QString& path) {

@@ -10,8 +10,17 @@ set -uo pipefail
 program=${1:?program path}
 work=${2:?work folder}
 
-for tool in Xvfb openbox trayer xdotool xclip import xprop; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 0; }
+# A missing tool skips the test (exit 77, a skip for CTest) on a developer's
+# machine and fails it under CI, where scripts/deps.sh installs them all.
+for tool in Xvfb openbox trayer xdotool xclip import xprop xwininfo; do
+    if ! command -v "$tool" >/dev/null; then
+        if [ -n "${CI:-}" ]; then
+            echo "FAIL: $tool is missing (scripts/deps.sh test installs it)"
+            exit 1
+        fi
+        echo "SKIP: $tool is missing"
+        exit 77
+    fi
 done
 
 rm -rf "$work"
@@ -54,18 +63,18 @@ wait_for() {
     "$@"
 }
 
-display=""
-for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: no free display"; exit 1; }
-export DISPLAY=$display
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number to fd 3: two test
+# runs at once cannot both take the same one.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
+display_known() { grep -qE '^[0-9]+$' "$work/display" 2>/dev/null; }
+wait_for 10 display_known || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
 wait_for 10 xprop -root >/dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-sleep 0.5
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 10 wm_running || { echo "FAIL: openbox did not start"; exit 1; }
 trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
     --expand false --transparent false >"$work/trayer.log" 2>&1 &
 pids+=($!)
@@ -109,13 +118,46 @@ empty_area_is_red() {
     [ "$(pixel $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4)))" = "#FF0000" ]
 }
 
+# The program's visible windows, one id a line (the tray icon among them).
+program_windows() { xdotool search --all --onlyvisible --pid "$main_pid" 2>/dev/null; }
+# A popup menu of the program's on the screen: a visible override-redirect
+# window straight on the root (the tray icon is also override-redirect, but
+# sits inside the tray host).
+menu_open() {
+    local id
+    for id in $(program_windows); do
+        xwininfo -id "$id" -tree 2>/dev/null | grep -q 'Parent window id: .*(the root window)' &&
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
+menu_closed() { ! menu_open; }
+# The tray icon sits in the tray host: a visible window of the program's that
+# is not the main window.
+tray_icon_ready() {
+    local main id; main=$(main_window)
+    for id in $(program_windows); do
+        [ "$id" != "$main" ] && return 0
+    done
+    return 1
+}
+
+# Opens the tray menu (up to three right clicks, each given 5 s to show it)
+# and picks its last entry, "Выход". False when the menu never opened.
 exit_from_tray() {
-    click_tray 3
-    sleep 0.7
-    # The menu's last entry is "Выход".
-    xdotool key Up
-    sleep 0.2
-    xdotool key Return
+    local try
+    wait_for 10 tray_icon_ready || { echo "FAIL: the tray icon is not in the tray"; return 1; }
+    for try in 1 2 3; do
+        click_tray 3
+        if wait_for 5 menu_open; then
+            xdotool key Up Return
+            wait_for 5 menu_closed
+            return 0
+        fi
+        echo "the tray menu did not open (try $try)"
+    done
+    echo "FAIL: the tray menu did not open after 3 right clicks"
+    return 1
 }
 
 # --- 1. Start: hidden into the tray, the icon there.
@@ -154,10 +196,17 @@ if wait_for 5 empty_area_is_normal; then pass "a good data file clears the red";
 w=$(main_window)
 xdotool windowsize "$w" 520 380
 xdotool windowmove "$w" 200 150
-sleep 0.5
+# The window manager has applied both: the size asked for, and the place
+# (the frame's top left at 200,150, so the window itself a border and a
+# title bar further in).
+placed() {
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" = 520 ] && [ "$HEIGHT" = 380 ] && ((X >= 200 && X < 260 && Y >= 150 && Y < 230))
+}
+wait_for 5 placed || fail "the window manager did not apply the size and place asked for"
 eval "$(xdotool getwindowgeometry --shell "$w")"
 saved_w=$WIDTH saved_h=$HEIGHT saved_x=$X saved_y=$Y
-exit_from_tray
+exit_from_tray || fail "no tray menu (window shown)"
 if wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null"; then pass "\"Выход\" ends the program (window shown)"; else fail "\"Выход\" did not end the program (window shown)"; fi
 if grep -rqsE 'Window( |%20)placement' "$XDG_CONFIG_HOME"; then pass "the placement is stored"; else fail "no stored placement under $XDG_CONFIG_HOME"; fi
 
@@ -193,12 +242,12 @@ else
     fail "Insert did not open the editor"
 fi
 # "Invoices" sorts before "Parcels": the first row. A click gives the list
-# the focus, Home selects its first row.
+# the focus, Home selects its first row. X delivers the keys in order, once
+# the main window is the active one again (the editor has closed).
+window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; }
+wait_for 5 window_active || fail "the main window did not become active again"
 xdotool mousemove --window "$w" 40 84 click 1
-sleep 0.3
-xdotool key Home
-sleep 0.3
-xdotool key plus
+xdotool key Home plus
 if wait_for 5 grep -q 'Name="Invoices" Value="42"' "$data_file"; then pass "\"+\" raises the value"; else fail "\"+\" did not raise the value"; fi
 xdotool key ctrl+Insert
 if wait_for 5 bash -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "INV-000042" ]'; then
@@ -210,7 +259,7 @@ fi
 # Hide it again with Esc, then exit from the tray while hidden.
 xdotool key Escape
 wait_for 5 window_hidden && pass "Esc hides the window" || fail "Esc did not hide the window"
-exit_from_tray
+exit_from_tray || fail "no tray menu (window hidden)"
 if wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null"; then pass "\"Выход\" ends the program (window hidden)"; else fail "\"Выход\" did not end the program (window hidden)"; fi
 
 # --- 8. "Выход" on several fresh starts.
@@ -218,8 +267,7 @@ for round in 1 2 3; do
     start_program
     wait_for 10 main_window >/dev/null
     wait_for 5 window_hidden
-    sleep 0.3
-    exit_from_tray
+    exit_from_tray || fail "no tray menu on fresh start $round"
     if wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null"; then pass "\"Выход\" on fresh start $round"; else fail "\"Выход\" refused on fresh start $round"; kill "$main_pid"; fi
 done
 

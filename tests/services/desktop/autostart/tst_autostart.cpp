@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "services/desktop/DesktopEntry.h"
 #include "services/desktop/XdgAutostart.h"
+#include "support/FileBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <sys/stat.h>
 
 using tally::desktop::XdgAutostart;
+using tally::testing::readBytes;
+using tally::testing::writeBytes;
 
 namespace {
 
@@ -134,14 +137,7 @@ void makeProgram(const QString& path) {
 
 void writeFile(const QString& path, const QByteArray& text) {
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QVERIFY(writeBytes(path, text));
 }
 
 } // namespace
@@ -171,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(autostart.enableAutostart(m_guid));
         QVERIFY(autostart.isAutostartEnabled());
 
-        const auto keys = tally::desktop::entry::readMainGroup(readFile(autostart.entryPath()));
+        const auto keys = tally::desktop::entry::readMainGroup(readBytes(autostart.entryPath()));
         QCOMPARE(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
         QCOMPARE(keys.value(QStringLiteral("X-GNOME-Autostart-Phase")),
                  QStringLiteral("Applications"));
@@ -210,7 +206,7 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         XdgAutostart autostart(folder(), program());
         QVERIFY(autostart.enableAutostart(m_guid));
-        writeFile(autostart.entryPath(), readFile(autostart.entryPath()) + extra);
+        writeFile(autostart.entryPath(), readBytes(autostart.entryPath()) + extra);
         QCOMPARE(autostart.isAutostartEnabled(), enabled);
     }
 
@@ -244,9 +240,9 @@ private Q_SLOTS:
         XdgAutostart autostart(folder(), program());
         writeFile(autostart.entryPath(), text);
         QVERIFY(!autostart.disableAutostart(m_guid));
-        QCOMPARE(readFile(autostart.entryPath()), text);
+        QCOMPARE(readBytes(autostart.entryPath()), text);
         QVERIFY(!autostart.enableAutostart(m_guid));
-        QCOMPARE(readFile(autostart.entryPath()), text);
+        QCOMPARE(readBytes(autostart.entryPath()), text);
     }
 
     void staleEntryIsReplaced() {
@@ -287,7 +283,7 @@ private Q_SLOTS:
         QVERIFY2(args, qPrintable(raw));
         QCOMPARE(*args, QStringList{path});
         // TryExec is a plain string: the path itself.
-        const auto keys = tally::desktop::entry::readMainGroup(readFile(autostart.entryPath()));
+        const auto keys = tally::desktop::entry::readMainGroup(readBytes(autostart.entryPath()));
         QCOMPARE(keys.value(QStringLiteral("TryExec")), path);
         QVERIFY(autostart.isAutostartEnabled());
     }

@@ -1,11 +1,10 @@
 #include "FormatRows.h"
+#include "support/TextLiterals.h"
 
 using formatrows::row;
 using tally::vba::FirstDayOfWeek;
 using tally::vba::FirstWeekOfYear;
 using tally::vba::LocaleProfile;
-
-#define S(text) QString::fromUtf8(text)
 
 namespace {
 // Serial day numbers used below.

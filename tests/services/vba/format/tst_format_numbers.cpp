@@ -1,12 +1,11 @@
 #include "FormatRows.h"
+#include "support/TextLiterals.h"
 
 using formatrows::nb;
 using formatrows::row;
 using tally::vba::FirstDayOfWeek;
 using tally::vba::FirstWeekOfYear;
 using tally::vba::LocaleProfile;
-
-#define S(text) QString::fromUtf8(text)
 
 class FormatNumbersTest : public QObject {
     Q_OBJECT

@@ -1,14 +1,13 @@
 #include "FormatRows.h"
 #include "services/vba/FormatCache.h"
 #include "services/vba/FormatRender.h"
+#include "support/TextLiterals.h"
 
 using formatrows::nb;
 using formatrows::row;
 using tally::vba::FirstDayOfWeek;
 using tally::vba::FirstWeekOfYear;
 using tally::vba::LocaleProfile;
-
-#define S(text) QString::fromUtf8(text)
 
 class FormatTextTest : public QObject {
     Q_OBJECT

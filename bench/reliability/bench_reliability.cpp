@@ -1,0 +1,111 @@
+// How long the reader takes over hostile files, and the peak memory it needs
+// for each (the same files tst_hostilefiles checks the outcome of), and how
+// many changed files a store reloads per second when every poll finds a new
+// version (the rate the outside-changes race depends on).
+#include "reliability/HostileDocuments.h"
+#include "store/DataFile.h"
+#include "store/DataStore.h"
+#include "store/ItemCollection.h"
+#include "support/FileBytes.h"
+#include "support/ResourceProbe.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+
+using tally::NumberItem;
+
+namespace {
+
+const tally::vba::LocaleProfile Profile = tally::vba::LocaleProfile::enUS();
+
+// One read of the file per iteration. A first, untimed read gives the peak
+// memory above where it started and whether the file loaded, as counters.
+void readFile(benchmark::State& state, const QString& path) {
+    tally::testing::ResourceProbe probe;
+    const bool loaded = tally::readDataFile(path, Profile).ok();
+    state.counters["peak_growth_KiB"] = double(probe.peakGrowthKiB());
+    state.counters["loaded"] = loaded ? 1 : 0;
+    for (auto _ : state) {
+        const auto result = tally::readDataFile(path, Profile);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void BM_HostileRead(benchmark::State& state, const QByteArray& bytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
+    if (!tally::testing::writeBytes(path, bytes)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    readFile(state, path);
+}
+
+void BM_HugeFileRead(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
+    if (!tally::testing::writeHugeDataFile(path, state.range(0))) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    readFile(state, path);
+    QFile::remove(path);
+}
+
+// A document of the size another program's edits have in the race: a few rows.
+QVector<NumberItem> smallDocument(int w) {
+    QVector<NumberItem> items;
+    for (int i = 0; i < 3 + w % 5; ++i)
+        items.push_back(NumberItem{QStringLiteral("Writer %1 row %2").arg(w).arg(i), i * 10,
+                                   QStringLiteral("0000")});
+    return items;
+}
+
+// Every poll finds a new version: the file is rewritten with a later time
+// outside the timed part, then one reloadIfChanged loads it.
+void BM_ReloadChanged(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
+    const QByteArray docs[2] = {tally::serializeDataDocument(smallDocument(1)),
+                                tally::serializeDataDocument(smallDocument(2))};
+    const std::filesystem::path fsPath(QFile::encodeName(path).toStdString());
+    auto stamp = std::filesystem::file_time_type::clock::now();
+    tally::ItemCollection items;
+    tally::DataStore store(items, path, Profile);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool written = tally::testing::writeBytes(path, docs[n++ % 2]);
+        stamp += std::chrono::seconds(1);
+        std::filesystem::last_write_time(fsPath, stamp);
+        state.ResumeTiming();
+        if (!written || store.reloadIfChanged() != tally::DataStore::Poll::Loaded) {
+            state.SkipWithError("a changed file did not load");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_HugeFileRead)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReloadChanged)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    for (const auto& [name, bytes] : tally::testing::heavyDocuments())
+        benchmark::RegisterBenchmark(
+            (QStringLiteral("BM_HostileRead/") + name).toStdString().c_str(), BM_HostileRead, bytes)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
