@@ -2,6 +2,7 @@
 
 #include "services/support/Px.h"
 #include "shell/AppObject.h"
+#include "shell/ShellTexts.h"
 
 namespace tally {
 
@@ -16,9 +17,8 @@ QString PrepareDataDirectory(const QString& title, const QString& titlePrefix,
     const QString path = px::pxBuildFileName(base, relative);
     if (px::pxCreateComplexDirectory(path))
         return path;
-    messageBox.ShowMessage(
-        nullptr, path + QStringLiteral("\r\n\r\nНе удаётся создать или открыть каталог данных."),
-        desktop::MessageBoxService::Ok | desktop::MessageBoxService::IconStop);
+    messageBox.ShowMessage(nullptr, path + QString::fromUtf8(texts::DataDirectoryFailed),
+                           desktop::MessageBoxService::Ok | desktop::MessageBoxService::IconStop);
     return {};
 }
 

@@ -1,12 +1,13 @@
-#include "shell/modMain.h"
+#include "shell/AppStartup.h"
 
+#include "mainwindow/MainWindow.h"
 #include "services/desktop/PxWidgets.h"
 #include "services/support/Px.h"
 #include "shell/AppObject.h"
 #include "shell/DataDirectory.h"
 #include "shell/FontConfigWarmup.h"
 #include "shell/SessionEnd.h"
-#include "shell/frmMain.h"
+#include "shell/TrayResidence.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,11 +15,11 @@
 namespace tally {
 
 namespace {
-// Set once by Main, never changed afterwards.
+// Set once by runApplication, never changed afterwards.
 QString g_dataDirectory;
 } // namespace
 
-int Main(int argc, char** argv) {
+int runApplication(int argc, char** argv) {
     px::pxRegisterAppPath();
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
@@ -40,14 +41,17 @@ int Main(int argc, char** argv) {
     if (g_dataDirectory.isEmpty())
         return 1; // could not start: the user has been told why
 
-    frmMain::Setup setup;
-    setup.DataDirectory = g_dataDirectory;
+    MainWindow::Setup setup;
+    setup.dataDirectory = g_dataDirectory;
     setup.services = desktop.services();
-    setup.app = app;
-    frmMain window(std::move(setup));
-    QObject::connect(&window, &frmMain::Unloaded, &application, [] { QCoreApplication::exit(0); });
-    SessionEnd sessionEnd([&window] { window.EndSession(); },
-                          [&window] { window.SavePlacement(); });
+    setup.title = ShortName(app.Title, app.TitlePrefix);
+    setup.appGuid = app.Guid;
+    setup.tray = std::make_unique<TrayResidence>(setup.services.tray);
+    MainWindow window(std::move(setup));
+    QObject::connect(&window, &MainWindow::unloaded, &application,
+                     [] { QCoreApplication::exit(0); });
+    SessionEnd sessionEnd([&window] { window.endSession(); },
+                          [&window] { window.savePlacement(); });
     window.show();
     return QApplication::exec();
 }
