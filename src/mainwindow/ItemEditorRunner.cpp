@@ -4,7 +4,7 @@
 
 namespace tally {
 
-ItemEditorRunner MakeItemEditorRunner(ItemEditorServices services) {
+ItemEditorRunner makeItemEditorRunner(ItemEditorServices services) {
     return
         [services](QWidget* owner, CItemEditorExchange& IEE, bool NewItem, bool TittleWasClicked) {
             auto editor = std::make_unique<frmItemEditor>(services, owner);

@@ -16,6 +16,6 @@ using ItemEditorRunner = std::function<void(QWidget* owner, CItemEditorExchange&
                                             bool TittleWasClicked)>;
 
 // The real dialog with the given services.
-ItemEditorRunner MakeItemEditorRunner(ItemEditorServices services);
+ItemEditorRunner makeItemEditorRunner(ItemEditorServices services);
 
 } // namespace tally

@@ -50,7 +50,7 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
         editor.readMe = m_setup.services.readMe;
         editor.historyDirectory = m_setup.dataDirectory;
         editor.locale = m_setup.locale;
-        m_setup.runEditor = MakeItemEditorRunner(std::move(editor));
+        m_setup.runEditor = makeItemEditorRunner(std::move(editor));
     }
     MainCommands::Surface surface;
     surface.owner = this;

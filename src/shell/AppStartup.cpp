@@ -23,7 +23,7 @@ int runApplication(int argc, char** argv) {
     px::pxRegisterAppPath();
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
-    const AppObject app = PublishAppObject();
+    const AppObject app = publishAppObject();
     // The window hides into the tray; only the unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (!px::pxIsInIDE())
@@ -32,20 +32,20 @@ int runApplication(int argc, char** argv) {
     // The services, and with them the single-instance claim, live until the
     // process ends.
     desktop::RealDesktopServices desktop;
-    if (!desktop.singleInstanceGuard().ClaimInstance(app.Guid))
+    if (!desktop.singleInstanceGuard().ClaimInstance(app.guid))
         return 0;
     // Everything from here on may show text.
-    fontConfig.Wait();
+    fontConfig.wait();
     g_dataDirectory =
-        PrepareDataDirectory(app.Title, app.TitlePrefix, *desktop.services().messageBox);
+        prepareDataDirectory(app.title, app.titlePrefix, *desktop.services().messageBox);
     if (g_dataDirectory.isEmpty())
         return 1; // could not start: the user has been told why
 
     MainWindow::Setup setup;
     setup.dataDirectory = g_dataDirectory;
     setup.services = desktop.services();
-    setup.title = ShortName(app.Title, app.TitlePrefix);
-    setup.appGuid = app.Guid;
+    setup.title = shortName(app.title, app.titlePrefix);
+    setup.appGuid = app.guid;
     setup.tray = std::make_unique<TrayResidence>(setup.services.tray);
     MainWindow window(std::move(setup));
     QObject::connect(&window, &MainWindow::unloaded, &application,

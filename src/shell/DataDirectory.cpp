@@ -10,10 +10,10 @@ namespace {
 constexpr int CsidlAppData = 26;
 } // namespace
 
-QString PrepareDataDirectory(const QString& title, const QString& titlePrefix,
+QString prepareDataDirectory(const QString& title, const QString& titlePrefix,
                              desktop::MessageBoxService& messageBox) {
     const QString base = px::pxGetSpecialFolder(CsidlAppData);
-    const QString relative = QStringLiteral("Duskfield\\") + ShortName(title, titlePrefix);
+    const QString relative = QStringLiteral("Duskfield\\") + shortName(title, titlePrefix);
     const QString path = px::pxBuildFileName(base, relative);
     if (px::pxCreateComplexDirectory(path))
         return path;

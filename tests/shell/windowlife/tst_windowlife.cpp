@@ -23,9 +23,9 @@ struct WindowHarness : tally::testing::WindowHarness {
     TrayResidence* residence = nullptr;
 
     WindowHarness() {
-        const AppObject app = BuiltAppObject();
-        title = ShortName(app.Title, app.TitlePrefix);
-        appGuid = app.Guid;
+        const AppObject app = builtAppObject();
+        title = shortName(app.title, app.titlePrefix);
+        appGuid = app.guid;
         makeTray = [this](fakes::FakeTray* tray) {
             auto made = std::make_unique<TrayResidence>(tray);
             residence = made.get();
