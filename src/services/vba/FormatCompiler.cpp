@@ -1,5 +1,7 @@
 #include "services/vba/FormatCompiler.h"
 
+#include <type_traits>
+
 namespace tally::vba::fmt {
 
 namespace {
@@ -77,10 +79,13 @@ bool spells(const Units& units, size_t i, const char* word) {
     return true;
 }
 
-size_t runLength(const Units& units, size_t i) {
+// How many raw units from i repeat the letter there, counted no further than
+// `cap`: a token takes at most a few letters, and looking past that would
+// make a long run of one letter cost the square of its length.
+size_t runLength(const Units& units, size_t i, size_t cap) {
     const char c = lower(units[i]);
     size_t n = 0;
-    while (i + n < units.size() && lower(units[i + n]) == c)
+    while (n < cap && i + n < units.size() && lower(units[i + n]) == c)
         ++n;
     return n;
 }
@@ -136,7 +141,7 @@ PatternKind classify(const std::vector<Units>& sections) {
                     return PatternKind::Date;
                 break;
             case 't':
-                if (runLength(units, i) >= 5)
+                if (runLength(units, i, 5) == 5)
                     return PatternKind::Date;
                 break;
             case '@':
@@ -178,7 +183,7 @@ public:
                 m_mergeable = false;
             } else if (c == QLatin1Char('%')) {
                 m_s.percent = true;
-                literal(QStringLiteral("%"));
+                literal(c);
             } else if (!m_inExponent && isExponent(units, i)) {
                 const QChar sign = units[i + 1].c;
                 m_s.scientific = true;
@@ -188,7 +193,7 @@ public:
                 m_s.items.back().text = QString(c);
                 ++i;
             } else {
-                literal(QString(c));
+                literal(c);
             }
         }
         resolveCommas();
@@ -209,14 +214,16 @@ private:
         m_mergeable = false;
     }
 
-    void literal(const QString& text) {
-        if (text.isEmpty())
-            return;
+    template <typename Text> void literal(const Text& text) {
+        if constexpr (std::is_same_v<Text, QString>) {
+            if (text.isEmpty())
+                return;
+        }
         if (m_mergeable) {
             m_s.items.back().text += text;
             return;
         }
-        m_s.items.push_back({NumberItem::Literal, 0, text});
+        m_s.items.push_back({NumberItem::Literal, 0, QString(text)});
         m_mergeable = true;
     }
 
@@ -270,17 +277,92 @@ private:
 
 // ---- Date sections ------------------------------------------------------
 
-void addLiteral(std::vector<DateItem>& items, const QString& text) {
-    if (text.isEmpty())
-        return;
+template <typename Text> void addLiteral(std::vector<DateItem>& items, const Text& text) {
+    if constexpr (std::is_same_v<Text, QString>) {
+        if (text.isEmpty())
+            return;
+    }
     if (!items.empty() && items.back().field == DateField::Literal)
         items.back().text += text;
     else
-        items.push_back({DateField::Literal, text, {}});
+        items.push_back({DateField::Literal, QString(text), {}});
 }
 
 void addField(std::vector<DateItem>& items, DateField field) {
     items.push_back({field, {}, {}});
+}
+
+// A date or time pattern in the notation the locale's own formats use
+// (d, dd, M, MMMM, yyyy, h, H, mm, ss, tt, '...').
+std::vector<DateItem> compileLocalePattern(const QString& pattern) {
+    std::vector<DateItem> items;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\'')) {
+            // Quoted text; two quotes in a row stand for one.
+            QString text;
+            qsizetype k = i + 1;
+            while (k < pattern.size()) {
+                if (pattern.at(k) == QLatin1Char('\'')) {
+                    if (k + 1 < pattern.size() && pattern.at(k + 1) == QLatin1Char('\'')) {
+                        text += QLatin1Char('\'');
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += pattern.at(k++);
+            }
+            addLiteral(items, text);
+            i = k + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
+            ++run;
+        const char a = c.unicode() < 0x80 ? char(c.unicode()) : 0;
+        switch (a) {
+        case 'd':
+            addField(items, run == 1   ? DateField::Day
+                            : run == 2 ? DateField::Day2
+                            : run == 3 ? DateField::DayAbbr
+                                       : DateField::DayName);
+            break;
+        case 'M':
+            addField(items, run == 1   ? DateField::Month
+                            : run == 2 ? DateField::Month2
+                            : run == 3 ? DateField::MonthAbbr
+                                       : DateField::MonthName);
+            break;
+        case 'y':
+            addField(items, run == 1   ? DateField::YearShort
+                            : run == 2 ? DateField::Year2
+                                       : DateField::Year4);
+            break;
+        case 'h':
+            addField(items, run == 1 ? DateField::Hour12 : DateField::Hour12Pad);
+            break;
+        case 'H':
+            addField(items, run == 1 ? DateField::Hour : DateField::Hour2);
+            break;
+        case 'm':
+            addField(items, run == 1 ? DateField::Minute : DateField::Minute2);
+            break;
+        case 's':
+            addField(items, run == 1 ? DateField::Second : DateField::Second2);
+            break;
+        case 't':
+            addField(items, run == 1 ? DateField::AmPmLocaleFirst : DateField::AmPmLocale);
+            break;
+        case 'g':
+            break; // the era: none in the Gregorian calendar's short forms
+        default:
+            addLiteral(items, QString(run, c));
+            break;
+        }
+        i += run;
+    }
+    return items;
 }
 
 void append(std::vector<DateItem>& items, const std::vector<DateItem>& more) {
@@ -305,6 +387,18 @@ bool hasDayNumber(const std::vector<DateItem>& items) {
     return false;
 }
 
+// A full month name in the same list as a day number takes the form used
+// after a day ("15 декабря"). Done once, on each finished list, so a locale
+// pattern taken into a section (ddddd, dddddd, ttttt) follows the section.
+void useGenitiveAfterDay(std::vector<DateItem>& items) {
+    if (!hasDayNumber(items))
+        return;
+    for (DateItem& item : items) {
+        if (item.field == DateField::MonthName)
+            item.field = DateField::MonthNameGenitive;
+    }
+}
+
 DateSection buildDate(const Units& units, const LocaleProfile& locale) {
     DateSection s;
     auto& items = s.items;
@@ -316,11 +410,10 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
             continue;
         }
         const char c = lower(u);
-        const size_t run = runLength(units, i);
         size_t used = 1;
         switch (c) {
         case 'd':
-            used = std::min<size_t>(run, 6);
+            used = runLength(units, i, 6);
             if (used == 5)
                 append(items, compileLocalePattern(locale.shortDatePattern));
             else if (used == 6)
@@ -330,44 +423,46 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
                                            DateField::DayName}[used - 1]);
             break;
         case 'w':
-            used = std::min<size_t>(run, 2);
+            used = runLength(units, i, 2);
             addField(items, used == 1 ? DateField::Weekday : DateField::Week);
             break;
         case 'm':
-            used = std::min<size_t>(run, 4);
+            used = runLength(units, i, 4);
             addField(items, std::array{DateField::MonthOrMinute, DateField::MonthOrMinute2,
                                        DateField::MonthAbbr, DateField::MonthName}[used - 1]);
             break;
         case 'q':
             addField(items, DateField::Quarter);
             break;
-        case 'y':
-            used = run >= 4 ? 4 : run >= 2 ? 2 : 1;
+        case 'y': {
+            const size_t run = runLength(units, i, 4);
+            used = run == 4 ? 4 : run >= 2 ? 2 : 1;
             addField(items, used == 4   ? DateField::Year4
                             : used == 2 ? DateField::Year2
                                         : DateField::DayOfYear);
             break;
+        }
         case 'h':
-            used = std::min<size_t>(run, 2);
+            used = runLength(units, i, 2);
             addField(items, used == 1 ? DateField::Hour : DateField::Hour2);
             break;
         case 'n':
-            used = std::min<size_t>(run, 2);
+            used = runLength(units, i, 2);
             addField(items, used == 1 ? DateField::Minute : DateField::Minute2);
             break;
         case 's':
-            used = std::min<size_t>(run, 2);
+            used = runLength(units, i, 2);
             addField(items, used == 1 ? DateField::Second : DateField::Second2);
             break;
         case 'c':
             addField(items, DateField::GeneralDate);
             break;
         case 't':
-            if (run >= 5) {
+            if (runLength(units, i, 5) == 5) {
                 used = 5;
                 append(items, compileLocalePattern(locale.longTimePattern));
             } else {
-                addLiteral(items, QString(u.c));
+                addLiteral(items, u.c);
             }
             break;
         case 'a':
@@ -382,7 +477,7 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
                 items.push_back({DateField::AmPm, typed.left(slash), typed.mid(slash + 1)});
             } else {
                 used = 1;
-                addLiteral(items, QString(u.c));
+                addLiteral(items, u.c);
             }
             break;
         default:
@@ -391,7 +486,7 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
             else if (u.c == QLatin1Char(':'))
                 addField(items, DateField::TimeSeparator);
             else
-                addLiteral(items, QString(u.c));
+                addLiteral(items, u.c);
             break;
         }
         i += used;
@@ -422,13 +517,6 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
                 item.field = DateField::Hour12Pad;
         }
     }
-    // A full month name next to a day number takes the form used after it.
-    if (hasDayNumber(items)) {
-        for (DateItem& item : items) {
-            if (item.field == DateField::MonthName)
-                item.field = DateField::MonthNameGenitive;
-        }
-    }
     return s;
 }
 
@@ -436,8 +524,13 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
 
 TextSection buildText(const Units& units) {
     TextSection s;
+    auto addText = [&s](const auto& text) {
+        if (!s.items.empty() && !s.items.back().placeholder)
+            s.items.back().text += text;
+        else
+            s.items.push_back({false, false, QString(text)});
+    };
     for (const Unit& u : units) {
-        const QString text = u.raw ? QString(u.c) : u.literal;
         if (u.raw && (u.c == QLatin1Char('@') || u.c == QLatin1Char('&'))) {
             s.items.push_back({true, u.c == QLatin1Char('@'), {}});
             ++s.placeholders;
@@ -449,11 +542,10 @@ TextSection buildText(const Units& units) {
                 s.caseMode = 2;
         } else if (u.raw && u.c == QLatin1Char('!')) {
             s.leftToRight = true;
-        } else if (!text.isEmpty()) {
-            if (!s.items.empty() && !s.items.back().placeholder)
-                s.items.back().text += text;
-            else
-                s.items.push_back({false, false, text});
+        } else if (u.raw) {
+            addText(u.c);
+        } else if (!u.literal.isEmpty()) {
+            addText(u.literal);
         }
     }
     return s;
@@ -525,83 +617,6 @@ bool namedFormat(const QString& pattern, const LocaleProfile& locale, CompiledFo
 
 } // namespace
 
-std::vector<DateItem> compileLocalePattern(const QString& pattern) {
-    std::vector<DateItem> items;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern.at(i);
-        if (c == QLatin1Char('\'')) {
-            // Quoted text; two quotes in a row stand for one.
-            QString text;
-            qsizetype k = i + 1;
-            while (k < pattern.size()) {
-                if (pattern.at(k) == QLatin1Char('\'')) {
-                    if (k + 1 < pattern.size() && pattern.at(k + 1) == QLatin1Char('\'')) {
-                        text += QLatin1Char('\'');
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                text += pattern.at(k++);
-            }
-            addLiteral(items, text);
-            i = k + 1;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern.at(i + run) == c)
-            ++run;
-        const char a = c.unicode() < 0x80 ? char(c.unicode()) : 0;
-        switch (a) {
-        case 'd':
-            addField(items, run == 1   ? DateField::Day
-                            : run == 2 ? DateField::Day2
-                            : run == 3 ? DateField::DayAbbr
-                                       : DateField::DayName);
-            break;
-        case 'M':
-            addField(items, run == 1   ? DateField::Month
-                            : run == 2 ? DateField::Month2
-                            : run == 3 ? DateField::MonthAbbr
-                                       : DateField::MonthName);
-            break;
-        case 'y':
-            addField(items, run == 1   ? DateField::YearShort
-                            : run == 2 ? DateField::Year2
-                                       : DateField::Year4);
-            break;
-        case 'h':
-            addField(items, run == 1 ? DateField::Hour12 : DateField::Hour12Pad);
-            break;
-        case 'H':
-            addField(items, run == 1 ? DateField::Hour : DateField::Hour2);
-            break;
-        case 'm':
-            addField(items, run == 1 ? DateField::Minute : DateField::Minute2);
-            break;
-        case 's':
-            addField(items, run == 1 ? DateField::Second : DateField::Second2);
-            break;
-        case 't':
-            addField(items, run == 1 ? DateField::AmPmLocaleFirst : DateField::AmPmLocale);
-            break;
-        case 'g':
-            break; // the era: none in the Gregorian calendar's short forms
-        default:
-            addLiteral(items, QString(run, c));
-            break;
-        }
-        i += run;
-    }
-    if (hasDayNumber(items)) {
-        for (DateItem& item : items) {
-            if (item.field == DateField::MonthName)
-                item.field = DateField::MonthNameGenitive;
-        }
-    }
-    return items;
-}
-
 CompiledFormat compile(const QString& pattern, const LocaleProfile& locale, int firstDay,
                        int firstWeek) {
     CompiledFormat f;
@@ -632,6 +647,10 @@ CompiledFormat compile(const QString& pattern, const LocaleProfile& locale, int 
     if (f.kind == PatternKind::Date) {
         f.shortDate = compileLocalePattern(locale.shortDatePattern);
         f.longTime = compileLocalePattern(locale.longTimePattern);
+        for (DateSection& section : f.date)
+            useGenitiveAfterDay(section.items);
+        useGenitiveAfterDay(f.shortDate);
+        useGenitiveAfterDay(f.longTime);
     }
     f.firstDay = firstDay;
     f.firstWeek = firstWeek;
