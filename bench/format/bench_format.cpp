@@ -3,7 +3,7 @@
 // length of a pattern, one character class at a time (each size ten times
 // the last: the time should grow about ten times too), and how many bytes
 // the cache holds after huge patterns. Run a Release build:
-//   bench_format --benchmark_min_time=0.2s
+//   bench_format --benchmark_min_time=0.2
 #include "services/vba/Format.h"
 #include "services/vba/FormatCache.h"
 #include "services/vba/FormatCompiler.h"

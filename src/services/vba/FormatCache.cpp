@@ -21,8 +21,7 @@ std::size_t itemsBytes(const std::vector<Item>& items, Texts texts) {
 }
 
 std::size_t dateBytes(const std::vector<DateItem>& items) {
-    return itemsBytes(items,
-                      [](const DateItem& i) { return textBytes(i.text) + textBytes(i.text2); });
+    return itemsBytes(items, [](const DateItem& i) { return textBytes(i.text); });
 }
 
 std::size_t keyBytes(const QString& pattern, const QString& locale) {
@@ -42,7 +41,7 @@ std::size_t footprint(const CompiledFormat& f) {
     bytes += f.text.capacity() * sizeof(TextSection);
     for (const TextSection& s : f.text)
         bytes += itemsBytes(s.items, [](const TextItem& i) { return textBytes(i.text); });
-    bytes += dateBytes(f.shortDate) + dateBytes(f.longTime);
+    bytes += dateBytes(f.shortDate) + dateBytes(f.longDate) + dateBytes(f.longTime);
     return bytes;
 }
 

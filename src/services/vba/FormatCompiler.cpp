@@ -1,25 +1,29 @@
 #include "services/vba/FormatCompiler.h"
 
-#include <type_traits>
+#include <QStringView>
+#include <algorithm>
+#include <optional>
 
 namespace tally::vba::fmt {
 
 namespace {
 
-// One character of a section: either raw (it may mean something) or part of
-// literal text (quoted or escaped), which never does.
+// One character of a section: either raw (it may mean something) or literal
+// text (quoted or escaped), which never does. Literal text is a view into the
+// pattern, which outlives the compilation.
 struct Unit {
     QChar c;
     bool raw = true;
-    QString literal;
+    QStringView literal;
 };
 
 using Units = std::vector<Unit>;
 
-// Splits at every ';' that is neither quoted nor escaped.
-std::vector<QString> splitSections(const QString& pattern) {
-    std::vector<QString> sections;
-    QString current;
+// Splits at every ';' that is neither quoted nor escaped. Each section is a
+// stretch of the pattern, so the sections are views into it.
+std::vector<QStringView> splitSections(QStringView pattern) {
+    std::vector<QStringView> sections;
+    qsizetype start = 0;
     bool quoted = false;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
@@ -28,34 +32,31 @@ std::vector<QString> splitSections(const QString& pattern) {
         } else if (c == QLatin1Char('"')) {
             quoted = true;
         } else if (c == QLatin1Char('\\')) {
-            current += c;
-            if (i + 1 < pattern.size())
-                current += pattern.at(++i);
-            continue;
+            ++i;
         } else if (c == QLatin1Char(';')) {
-            sections.push_back(current);
-            current.clear();
-            continue;
+            sections.push_back(pattern.sliced(start, i - start));
+            start = i + 1;
         }
-        current += c;
     }
-    sections.push_back(current);
+    sections.push_back(pattern.sliced(std::min(start, pattern.size())));
     return sections;
 }
 
-Units toUnits(const QString& section) {
+Units toUnits(QStringView section) {
     Units units;
     units.reserve(size_t(section.size()));
     for (qsizetype i = 0; i < section.size(); ++i) {
         const QChar c = section.at(i);
         if (c == QLatin1Char('\\')) {
             // A backslash at the very end shows nothing.
-            if (i + 1 < section.size())
-                units.push_back({QChar(), false, QString(section.at(++i))});
+            if (i + 1 < section.size()) {
+                ++i;
+                units.push_back({QChar(), false, section.sliced(i, 1)});
+            }
         } else if (c == QLatin1Char('"')) {
             const qsizetype end = section.indexOf(QLatin1Char('"'), i + 1);
             const qsizetype stop = end < 0 ? section.size() : end;
-            units.push_back({QChar(), false, section.mid(i + 1, stop - i - 1)});
+            units.push_back({QChar(), false, section.sliced(i + 1, stop - i - 1)});
             i = stop;
         } else {
             units.push_back({c, true, {}});
@@ -64,10 +65,13 @@ Units toUnits(const QString& section) {
     return units;
 }
 
+// The raw unit's ASCII letter in lower case (other characters as they are),
+// or 0 for literal text and anything beyond ASCII.
 char lower(const Unit& u) {
-    if (!u.raw || u.c.unicode() > 0x7f)
+    const char16_t c = u.c.unicode();
+    if (!u.raw || c > 0x7f)
         return 0;
-    return char(u.c.toLower().unicode());
+    return c >= u'A' && c <= u'Z' ? char(c + (u'a' - u'A')) : char(c);
 }
 
 // Whether the raw units from i spell `word` (ASCII, any case).
@@ -210,20 +214,19 @@ private:
     };
 
     void push(NumberItem::Type type, int index) {
-        m_s.items.push_back({type, index, {}});
+        m_s.items.push_back({type, index, {}, 1});
         m_mergeable = false;
     }
 
-    template <typename Text> void literal(const Text& text) {
-        if constexpr (std::is_same_v<Text, QString>) {
-            if (text.isEmpty())
-                return;
-        }
+    void literal(QChar c) { literal(QStringView(&c, 1)); }
+    void literal(QStringView text) {
+        if (text.isEmpty())
+            return;
         if (m_mergeable) {
             m_s.items.back().text += text;
             return;
         }
-        m_s.items.push_back({NumberItem::Literal, 0, QString(text)});
+        m_s.items.push_back({NumberItem::Literal, 0, text.toString(), 1});
         m_mergeable = true;
     }
 
@@ -231,16 +234,27 @@ private:
         if (m_inExponent) {
             if (zero)
                 ++m_s.exponentZeros;
-            push(NumberItem::ExpDigit, 0);
+            pushPlaceholder(NumberItem::ExpDigit, 0);
         } else if (m_afterPoint) {
             if (zero)
                 m_s.lastFracZero = m_s.fracCount;
-            push(NumberItem::FracDigit, m_s.fracCount++);
+            pushPlaceholder(NumberItem::FracDigit, m_s.fracCount++);
         } else {
             if (zero && m_s.firstIntZero < 0)
                 m_s.firstIntZero = m_s.intCount;
-            push(NumberItem::IntDigit, m_s.intCount++);
+            pushPlaceholder(NumberItem::IntDigit, m_s.intCount++);
         }
+    }
+
+    // Placeholders of one type in a row make one item: a long run of them
+    // costs one item, not one each.
+    void pushPlaceholder(NumberItem::Type type, int index) {
+        if (!m_s.items.empty() && m_s.items.back().type == type) {
+            ++m_s.items.back().count;
+            m_mergeable = false;
+            return;
+        }
+        push(type, index);
     }
 
     // A comma between integer placeholders asks for grouping; commas after
@@ -277,19 +291,27 @@ private:
 
 // ---- Date sections ------------------------------------------------------
 
-template <typename Text> void addLiteral(std::vector<DateItem>& items, const Text& text) {
-    if constexpr (std::is_same_v<Text, QString>) {
-        if (text.isEmpty())
-            return;
-    }
+void addLiteral(std::vector<DateItem>& items, QStringView text) {
+    if (text.isEmpty())
+        return;
     if (!items.empty() && items.back().field == DateField::Literal)
         items.back().text += text;
     else
-        items.push_back({DateField::Literal, QString(text), {}});
+        items.push_back({DateField::Literal, text.toString()});
 }
 
+void addLiteral(std::vector<DateItem>& items, QChar c) {
+    addLiteral(items, QStringView(&c, 1));
+}
+
+// The same field twice in a row shows the same text twice (a whole number
+// has one date and no time), so a run of them is one item with a count.
 void addField(std::vector<DateItem>& items, DateField field) {
-    items.push_back({field, {}, {}});
+    if (!items.empty() && items.back().field == field) {
+        ++items.back().count;
+        return;
+    }
+    items.push_back({field});
 }
 
 // A date or time pattern in the notation the locale's own formats use
@@ -365,33 +387,56 @@ std::vector<DateItem> compileLocalePattern(const QString& pattern) {
     return items;
 }
 
-void append(std::vector<DateItem>& items, const std::vector<DateItem>& more) {
-    for (const DateItem& item : more) {
-        if (item.field == DateField::Literal)
-            addLiteral(items, item.text);
-        else
-            items.push_back(item);
-    }
-}
-
 bool isPlaceField(DateField f) {
     return f != DateField::Literal && f != DateField::DateSeparator &&
            f != DateField::TimeSeparator;
 }
 
-bool hasDayNumber(const std::vector<DateItem>& items) {
-    for (const DateItem& item : items) {
-        if (item.field == DateField::Day || item.field == DateField::Day2)
-            return true;
+bool isLocalePattern(DateField f) {
+    return f == DateField::ShortDate || f == DateField::LongDate || f == DateField::LongTime;
+}
+
+// The locale's short date, long date and long time, which a section shows
+// through one item each (ddddd, dddddd, ttttt) and General Date falls back
+// on. Compiled once per expression.
+struct LocalePatterns {
+    explicit LocalePatterns(const LocaleProfile& locale)
+        : shortDate(compileLocalePattern(locale.shortDatePattern)),
+          longDate(compileLocalePattern(locale.longDatePattern)),
+          longTime(compileLocalePattern(locale.longTimePattern)) {}
+
+    const std::vector<DateItem>& of(DateField f) const {
+        return f == DateField::ShortDate  ? shortDate
+               : f == DateField::LongDate ? longDate
+                                          : longTime;
     }
-    return false;
+
+    std::vector<DateItem> shortDate;
+    std::vector<DateItem> longDate;
+    std::vector<DateItem> longTime;
+};
+
+bool hasField(const std::vector<DateItem>& items, std::initializer_list<DateField> fields) {
+    return std::any_of(items.begin(), items.end(), [&](const DateItem& item) {
+        return std::find(fields.begin(), fields.end(), item.field) != fields.end();
+    });
+}
+
+// Whether a list shows a day number, itself or through a locale pattern it
+// takes in.
+bool showsDayNumber(const std::vector<DateItem>& items, const LocalePatterns& patterns) {
+    return std::any_of(items.begin(), items.end(), [&](const DateItem& item) {
+        if (isLocalePattern(item.field))
+            return hasField(patterns.of(item.field), {DateField::Day, DateField::Day2});
+        return item.field == DateField::Day || item.field == DateField::Day2;
+    });
 }
 
 // A full month name in the same list as a day number takes the form used
-// after a day ("15 декабря"). Done once, on each finished list, so a locale
-// pattern taken into a section (ddddd, dddddd, ttttt) follows the section.
-void useGenitiveAfterDay(std::vector<DateItem>& items) {
-    if (!hasDayNumber(items))
+// after a day ("15 декабря"). The one place that decides it, for every
+// finished list: the sections and the locale's own patterns alike.
+void useGenitiveAfterDay(std::vector<DateItem>& items, const LocalePatterns& patterns) {
+    if (!showsDayNumber(items, patterns))
         return;
     for (DateItem& item : items) {
         if (item.field == DateField::MonthName)
@@ -399,7 +444,7 @@ void useGenitiveAfterDay(std::vector<DateItem>& items) {
     }
 }
 
-DateSection buildDate(const Units& units, const LocaleProfile& locale) {
+DateSection buildDate(const Units& units, const LocalePatterns& patterns) {
     DateSection s;
     auto& items = s.items;
     for (size_t i = 0; i < units.size();) {
@@ -415,9 +460,9 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
         case 'd':
             used = runLength(units, i, 6);
             if (used == 5)
-                append(items, compileLocalePattern(locale.shortDatePattern));
+                addField(items, DateField::ShortDate);
             else if (used == 6)
-                append(items, compileLocalePattern(locale.longDatePattern));
+                addField(items, DateField::LongDate);
             else
                 addField(items, std::array{DateField::Day, DateField::Day2, DateField::DayAbbr,
                                            DateField::DayName}[used - 1]);
@@ -460,7 +505,7 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
         case 't':
             if (runLength(units, i, 5) == 5) {
                 used = 5;
-                append(items, compileLocalePattern(locale.longTimePattern));
+                addField(items, DateField::LongTime);
             } else {
                 addLiteral(items, u.c);
             }
@@ -473,8 +518,7 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
                 QString typed;
                 for (size_t k = 0; k < used; ++k)
                     typed += units[i + k].c;
-                const qsizetype slash = typed.indexOf(QLatin1Char('/'));
-                items.push_back({DateField::AmPm, typed.left(slash), typed.mid(slash + 1)});
+                items.push_back({DateField::AmPm, typed});
             } else {
                 used = 1;
                 addLiteral(items, u.c);
@@ -505,7 +549,9 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
         }
         if (isPlaceField(item.field))
             previous = item.field;
-        if (item.field == DateField::AmPm || item.field == DateField::AmPmLocale)
+        if (item.field == DateField::AmPm || item.field == DateField::AmPmLocale ||
+            (isLocalePattern(item.field) &&
+             hasField(patterns.of(item.field), {DateField::AmPm, DateField::AmPmLocale})))
             twelveHour = true;
     }
     // Any AM/PM form puts the section's hours on the 12-hour clock.
@@ -524,15 +570,20 @@ DateSection buildDate(const Units& units, const LocaleProfile& locale) {
 
 TextSection buildText(const Units& units) {
     TextSection s;
-    auto addText = [&s](const auto& text) {
+    auto addText = [&s](QStringView text) {
         if (!s.items.empty() && !s.items.back().placeholder)
             s.items.back().text += text;
         else
-            s.items.push_back({false, false, QString(text)});
+            s.items.push_back({false, false, 1, text.toString()});
     };
     for (const Unit& u : units) {
         if (u.raw && (u.c == QLatin1Char('@') || u.c == QLatin1Char('&'))) {
-            s.items.push_back({true, u.c == QLatin1Char('@'), {}});
+            const bool blankPad = u.c == QLatin1Char('@');
+            if (!s.items.empty() && s.items.back().placeholder &&
+                s.items.back().blankPad == blankPad)
+                ++s.items.back().count;
+            else
+                s.items.push_back({true, blankPad, 1, {}});
             ++s.placeholders;
         } else if (u.raw && u.c == QLatin1Char('<')) {
             if (s.caseMode == 0)
@@ -543,7 +594,7 @@ TextSection buildText(const Units& units) {
         } else if (u.raw && u.c == QLatin1Char('!')) {
             s.leftToRight = true;
         } else if (u.raw) {
-            addText(u.c);
+            addText(QStringView(&u.c, 1));
         } else if (!u.literal.isEmpty()) {
             addText(u.literal);
         }
@@ -565,7 +616,8 @@ CompiledFormat namedDate(std::vector<DateItem> items) {
     return f;
 }
 
-bool namedFormat(const QString& pattern, const LocaleProfile& locale, CompiledFormat& out) {
+bool namedFormat(const QString& pattern, const LocaleProfile& locale,
+                 const LocalePatterns& patterns, CompiledFormat& out) {
     const QString name = pattern.toLower();
     auto userNumber = [&](const QString& p) {
         out = single(PatternKind::Number);
@@ -594,22 +646,22 @@ bool namedFormat(const QString& pattern, const LocaleProfile& locale, CompiledFo
     else if (name == QLatin1String("on/off"))
         out = single(PatternKind::OnOff);
     else if (name == QLatin1String("general date"))
-        out = namedDate({{DateField::GeneralDate, {}, {}}});
+        out = namedDate({{DateField::GeneralDate}});
     else if (name == QLatin1String("long date"))
-        out = namedDate(compileLocalePattern(locale.longDatePattern));
+        out = namedDate(patterns.longDate);
     else if (name == QLatin1String("medium date"))
-        out = namedDate(buildDate(toUnits(QStringLiteral("dd-mmm-yy")), locale).items);
+        out = namedDate(buildDate(toUnits(QStringLiteral("dd-mmm-yy")), patterns).items);
     else if (name == QLatin1String("short date"))
-        out = namedDate(compileLocalePattern(locale.shortDatePattern));
+        out = namedDate(patterns.shortDate);
     else if (name == QLatin1String("long time"))
-        out = namedDate(compileLocalePattern(locale.longTimePattern));
+        out = namedDate(patterns.longTime);
     else if (name == QLatin1String("medium time"))
-        out = namedDate({{DateField::Hour12Pad, {}, {}},
-                         {DateField::TimeSeparator, {}, {}},
-                         {DateField::Minute2, {}, {}},
-                         {DateField::AmPmLocaleSpaced, {}, {}}});
+        out = namedDate({{DateField::Hour12Pad},
+                         {DateField::TimeSeparator},
+                         {DateField::Minute2},
+                         {DateField::AmPmLocaleSpaced}});
     else if (name == QLatin1String("short time"))
-        out = namedDate(buildDate(toUnits(QStringLiteral("hh:nn")), locale).items);
+        out = namedDate(buildDate(toUnits(QStringLiteral("hh:nn")), patterns).items);
     else
         return false;
     return true;
@@ -620,12 +672,13 @@ bool namedFormat(const QString& pattern, const LocaleProfile& locale, CompiledFo
 CompiledFormat compile(const QString& pattern, const LocaleProfile& locale, int firstDay,
                        int firstWeek) {
     CompiledFormat f;
-    if (!pattern.isEmpty() && !namedFormat(pattern, locale, f)) {
-        std::vector<QString> texts = splitSections(pattern);
+    const LocalePatterns patterns(locale);
+    if (!pattern.isEmpty() && !namedFormat(pattern, locale, patterns, f)) {
+        std::vector<QStringView> texts = splitSections(pattern);
         if (texts.size() > 4)
             texts.resize(4);
         std::vector<Units> sections;
-        for (const QString& text : texts)
+        for (QStringView text : texts)
             sections.push_back(toUnits(text));
         f.kind = classify(sections);
         f.sectionCount = int(sections.size());
@@ -636,7 +689,7 @@ CompiledFormat compile(const QString& pattern, const LocaleProfile& locale, int 
                 f.number.push_back(NumberBuilder().build(sections[i]));
                 break;
             case PatternKind::Date:
-                f.date.push_back(buildDate(sections[i], locale));
+                f.date.push_back(buildDate(sections[i], patterns));
                 break;
             default:
                 f.text.push_back(buildText(sections[i]));
@@ -645,12 +698,14 @@ CompiledFormat compile(const QString& pattern, const LocaleProfile& locale, int 
         }
     }
     if (f.kind == PatternKind::Date) {
-        f.shortDate = compileLocalePattern(locale.shortDatePattern);
-        f.longTime = compileLocalePattern(locale.longTimePattern);
+        f.shortDate = patterns.shortDate;
+        f.longDate = patterns.longDate;
+        f.longTime = patterns.longTime;
         for (DateSection& section : f.date)
-            useGenitiveAfterDay(section.items);
-        useGenitiveAfterDay(f.shortDate);
-        useGenitiveAfterDay(f.longTime);
+            useGenitiveAfterDay(section.items, patterns);
+        useGenitiveAfterDay(f.shortDate, patterns);
+        useGenitiveAfterDay(f.longDate, patterns);
+        useGenitiveAfterDay(f.longTime, patterns);
     }
     f.firstDay = firstDay;
     f.firstWeek = firstWeek;

@@ -145,10 +145,11 @@ void FormatTextTest::cacheStaysWithinItsBytes() {
     // Too big for one entry: right, and not kept.
     const int sizeBefore = cache.size();
     const std::size_t bytesBefore = cache.bytes();
-    const QString huge = QString(100'000, QLatin1Char('0'));
+    const QString letters(100'000, QLatin1Char('x'));
+    const QString huge = S("0\"") + letters + S("\"");
     const auto compiled = cache.get(huge, en, 1, 1);
     QVERIFY(tally::vba::fmt::footprint(*compiled) > entryLimit);
-    QCOMPARE(tally::vba::fmt::render(*compiled, 7, en), QString(99'999, QLatin1Char('0')) + S("7"));
+    QCOMPARE(tally::vba::fmt::render(*compiled, 7, en), S("7") + letters);
     QCOMPARE(cache.size(), sizeBefore);
     QCOMPARE(cache.bytes(), bytesBefore);
     // The expression kept last is still served.
