@@ -9,17 +9,39 @@ namespace tally::vba::fmt {
 namespace {
 
 // One character of a section: either raw (it may mean something) or literal
-// text (quoted or escaped), which never does. Literal text is a view into the
-// pattern, which outlives the compilation.
+// text (quoted or escaped), which never does. Eight bytes, since a pattern
+// has one for each of its characters: literal text is kept aside, as views
+// into the pattern, which outlives the compilation.
 struct Unit {
     QChar c;
     bool raw = true;
-    QStringView literal;
+    quint32 literal = 0; // literal units: the index of their text
 };
 
-using Units = std::vector<Unit>;
+class Units {
+public:
+    size_t size() const { return m_units.size(); }
+    const Unit& operator[](size_t i) const { return m_units[i]; }
+    auto begin() const { return m_units.begin(); }
+    auto end() const { return m_units.end(); }
+    QStringView literal(const Unit& u) const { return m_literals[u.literal]; }
 
-// Splits at every ';' that is neither quoted nor escaped. Each section is a
+    void reserve(size_t n) { m_units.reserve(n); }
+    void addRaw(QChar c) { m_units.push_back({c, true, 0}); }
+    void addLiteral(QStringView text) {
+        m_units.push_back({QChar(), false, quint32(m_literals.size())});
+        m_literals.push_back(text);
+    }
+
+private:
+    std::vector<Unit> m_units;
+    std::vector<QStringView> m_literals;
+};
+
+constexpr size_t MaxSections = 4;
+
+// Splits at every ';' that is neither quoted nor escaped, up to the fourth
+// section. Each section is a
 // stretch of the pattern, so the sections are views into it.
 std::vector<QStringView> splitSections(QStringView pattern) {
     std::vector<QStringView> sections;
@@ -36,6 +58,8 @@ std::vector<QStringView> splitSections(QStringView pattern) {
         } else if (c == QLatin1Char(';')) {
             sections.push_back(pattern.sliced(start, i - start));
             start = i + 1;
+            if (sections.size() == MaxSections)
+                return sections; // any further sections are ignored
         }
     }
     sections.push_back(pattern.sliced(std::min(start, pattern.size())));
@@ -51,15 +75,15 @@ Units toUnits(QStringView section) {
             // A backslash at the very end shows nothing.
             if (i + 1 < section.size()) {
                 ++i;
-                units.push_back({QChar(), false, section.sliced(i, 1)});
+                units.addLiteral(section.sliced(i, 1));
             }
         } else if (c == QLatin1Char('"')) {
             const qsizetype end = section.indexOf(QLatin1Char('"'), i + 1);
             const qsizetype stop = end < 0 ? section.size() : end;
-            units.push_back({QChar(), false, section.sliced(i + 1, stop - i - 1)});
+            units.addLiteral(section.sliced(i + 1, stop - i - 1));
             i = stop;
         } else {
-            units.push_back({c, true, {}});
+            units.addRaw(c);
         }
     }
     return units;
@@ -170,7 +194,7 @@ public:
         for (size_t i = 0; i < units.size(); ++i) {
             const Unit& u = units[i];
             if (!u.raw) {
-                literal(u.literal);
+                literal(units.literal(u));
                 continue;
             }
             const QChar c = u.c;
@@ -450,7 +474,7 @@ DateSection buildDate(const Units& units, const LocalePatterns& patterns) {
     for (size_t i = 0; i < units.size();) {
         const Unit& u = units[i];
         if (!u.raw) {
-            addLiteral(items, u.literal);
+            addLiteral(items, units.literal(u));
             ++i;
             continue;
         }
@@ -595,8 +619,8 @@ TextSection buildText(const Units& units) {
             s.leftToRight = true;
         } else if (u.raw) {
             addText(QStringView(&u.c, 1));
-        } else if (!u.literal.isEmpty()) {
-            addText(u.literal);
+        } else {
+            addText(units.literal(u));
         }
     }
     return s;
@@ -674,9 +698,7 @@ CompiledFormat compile(const QString& pattern, const LocaleProfile& locale, int 
     CompiledFormat f;
     const LocalePatterns patterns(locale);
     if (!pattern.isEmpty() && !namedFormat(pattern, locale, patterns, f)) {
-        std::vector<QStringView> texts = splitSections(pattern);
-        if (texts.size() > 4)
-            texts.resize(4);
+        const std::vector<QStringView> texts = splitSections(pattern);
         std::vector<Units> sections;
         for (QStringView text : texts)
             sections.push_back(toUnits(text));
