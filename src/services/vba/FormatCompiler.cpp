@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace tally::vba::fmt {
@@ -26,7 +27,11 @@ public:
     auto end() const { return m_units.end(); }
     QStringView literal(const Unit& u) const { return m_literals[u.literal]; }
 
-    void reserve(size_t n) { m_units.reserve(n); }
+    // A literal unit takes at least two characters (\\x, "").
+    void reserve(size_t characters) {
+        m_units.reserve(characters);
+        m_literals.reserve(characters / 2);
+    }
     void addRaw(QChar c) { m_units.push_back({c, true, 0}); }
     void addLiteral(QStringView text) {
         m_units.push_back({QChar(), false, quint32(m_literals.size())});
@@ -39,6 +44,19 @@ private:
 };
 
 constexpr size_t MaxSections = 4;
+
+// A one-character text. Patterns put single separators between their fields
+// again and again ("dd.mm.yyyy"), so those of ASCII are made once and shared
+// rather than allocated for every item.
+QString textOf(QChar c) {
+    static const std::array<QString, 128> ascii = [] {
+        std::array<QString, 128> texts;
+        for (char16_t i = 0; i < 128; ++i)
+            texts[i] = QString(QChar(i));
+        return texts;
+    }();
+    return c.unicode() < 128 ? ascii[c.unicode()] : QString(c);
+}
 
 // Splits at every ';' that is neither quoted nor escaped, up to the fourth
 // section. Each section is a
@@ -191,6 +209,7 @@ PatternKind classify(const std::vector<Units>& sections) {
 class NumberBuilder {
 public:
     NumberSection build(const Units& units) {
+        m_s.items.reserve(units.size()); // never more items than units
         for (size_t i = 0; i < units.size(); ++i) {
             const Unit& u = units[i];
             if (!u.raw) {
@@ -225,6 +244,8 @@ public:
             }
         }
         resolveCommas();
+        if (m_s.items.capacity() > 2 * m_s.items.size())
+            m_s.items.shrink_to_fit();
         return std::move(m_s);
     }
 
@@ -242,7 +263,14 @@ private:
         m_mergeable = false;
     }
 
-    void literal(QChar c) { literal(QStringView(&c, 1)); }
+    void literal(QChar c) {
+        if (m_mergeable) {
+            m_s.items.back().text += c;
+            return;
+        }
+        m_s.items.push_back({NumberItem::Literal, 0, textOf(c), 1});
+        m_mergeable = true;
+    }
     void literal(QStringView text) {
         if (text.isEmpty())
             return;
@@ -325,7 +353,10 @@ void addLiteral(std::vector<DateItem>& items, QStringView text) {
 }
 
 void addLiteral(std::vector<DateItem>& items, QChar c) {
-    addLiteral(items, QStringView(&c, 1));
+    if (!items.empty() && items.back().field == DateField::Literal)
+        items.back().text += c;
+    else
+        items.push_back({DateField::Literal, textOf(c)});
 }
 
 // The same field twice in a row shows the same text twice (a whole number
@@ -471,6 +502,9 @@ void useGenitiveAfterDay(std::vector<DateItem>& items, const LocalePatterns& pat
 DateSection buildDate(const Units& units, const LocalePatterns& patterns) {
     DateSection s;
     auto& items = s.items;
+    // Never more items than units: room for all of them at once spares a
+    // long pattern the copies of a growing list.
+    items.reserve(units.size());
     for (size_t i = 0; i < units.size();) {
         const Unit& u = units[i];
         if (!u.raw) {
@@ -587,6 +621,8 @@ DateSection buildDate(const Units& units, const LocalePatterns& patterns) {
                 item.field = DateField::Hour12Pad;
         }
     }
+    if (items.capacity() > 2 * items.size())
+        items.shrink_to_fit();
     return s;
 }
 
@@ -594,6 +630,7 @@ DateSection buildDate(const Units& units, const LocalePatterns& patterns) {
 
 TextSection buildText(const Units& units) {
     TextSection s;
+    s.items.reserve(units.size()); // never more items than units
     auto addText = [&s](QStringView text) {
         if (!s.items.empty() && !s.items.back().placeholder)
             s.items.back().text += text;
@@ -623,6 +660,8 @@ TextSection buildText(const Units& units) {
             addText(units.literal(u));
         }
     }
+    if (s.items.capacity() > 2 * s.items.size())
+        s.items.shrink_to_fit();
     return s;
 }
 
