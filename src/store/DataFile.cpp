@@ -117,8 +117,29 @@ Result<QString> keepFileAside(const QString& path, KeptCopyKind kind, const QDat
     const QString base =
         source + keptSuffix(kind) + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QByteArray nativeSource = QFile::encodeName(source);
-    QString target = base;
-    for (int n = 2;; ++n) {
+    // After every copy kept in the same second, also one pruned already, so
+    // the names keep sorting by age.
+    const auto nameFor = [&base](int n) {
+        return n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+    };
+    int number = 1;
+    {
+        const QFileInfo baseInfo(base);
+        const QString baseName = baseInfo.fileName();
+        for (const QString& name :
+             QDir(baseInfo.absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+            if (name == baseName) {
+                number = qMax(number, 2);
+            } else if (name.startsWith(baseName + QLatin1Char('-'))) {
+                bool isNumber = false;
+                const int n = QStringView(name).mid(baseName.size() + 1).toInt(&isNumber);
+                if (isNumber)
+                    number = qMax(number, n + 1);
+            }
+        }
+    }
+    QString target = nameFor(number);
+    for (;;) {
         const QByteArray nativeTarget = QFile::encodeName(target);
         // link() does not follow a symbolic link at the source, and never
         // opens the file: a pipe or a device is kept as it stands.
@@ -132,15 +153,14 @@ Result<QString> keepFileAside(const QString& path, KeptCopyKind kind, const QDat
         }
         const int code = errno;
         if (code == EEXIST) {
-            target = base + QLatin1Char('-') + QString::number(n);
+            target = nameFor(++number);
             continue;
         }
         if (code == ENOENT)
             return accessError(source, QString::fromLocal8Bit(std::strerror(code)));
         // No hard links here (EPERM, EXDEV, EMLINK, ENOSYS): copy, bounded.
-        target = base;
-        for (int k = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++k)
-            target = base + QLatin1Char('-') + QString::number(k);
+        while (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            target = nameFor(++number);
         if (Status copied = copyRegularFile(source, target); !copied)
             return copied.error();
         break;
