@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
@@ -176,15 +175,14 @@ int main(int argc, char** argv) {
             return 1;
         file.close();
         const Outcome o = loadInChild(path);
-        const bool within = o.status > -2 && o.seconds <= TimeBoundSeconds &&
-                            o.maxRssMiB <= MemoryBoundMiB;
+        const bool within =
+            o.status > -2 && o.seconds <= TimeBoundSeconds && o.maxRssMiB <= MemoryBoundMiB;
         allWithin = allWithin && within;
         const QByteArray outcome = o.status >= 0    ? "loaded " + QByteArray::number(o.status)
                                    : o.status == -1 ? QByteArray("refused")
                                                     : QByteArray("child failed");
         std::printf("%-46s %10.1f %9.3f %10.1f %s%s\n", name, double(bytes.size()) / 1048576.0,
-                    o.seconds, o.maxRssMiB, outcome.constData(),
-                    within ? "" : "  OVER THE BOUND");
+                    o.seconds, o.maxRssMiB, outcome.constData(), within ? "" : "  OVER THE BOUND");
     }
     interleavedWriters(dir.path(), 1000);
     return allWithin ? 0 : 2;
