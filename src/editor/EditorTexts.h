@@ -15,15 +15,17 @@ inline QString editCaption() {
     return QStringLiteral("Редактирование элемента");
 }
 
-// The labels before the three boxes.
+// The labels before the three boxes. The "&" marks the Alt key that jumps
+// into the box and shows only as an underline; each box also takes its
+// spoken name from its label.
 inline QString nameLabel() {
-    return QStringLiteral("Название:");
+    return QStringLiteral("&Название:");
 }
 inline QString valueLabel() {
-    return QStringLiteral("Значение:");
+    return QStringLiteral("&Значение:");
 }
 inline QString formatLabel() {
-    return QStringLiteral("Формат:");
+    return QStringLiteral("&Формат:");
 }
 
 inline QString cancelButton() {
@@ -36,6 +38,27 @@ inline QString historyTip() {
 inline QString previewTip() {
     return QStringLiteral(" Предпросмотр ");
 }
+// What a screen reader says for the buttons whose captions are only signs
+// ("H!", "...").
+inline QString nameHistoryName() {
+    return QStringLiteral("История названий");
+}
+inline QString valueHistoryName() {
+    return QStringLiteral("История значений");
+}
+inline QString formatHistoryName() {
+    return QStringLiteral("История форматов");
+}
+inline QString previewName() {
+    return QStringLiteral("Предпросмотр");
+}
+inline QString previewDescription() {
+    return QStringLiteral("Показывает значение в формате копирования");
+}
+inline QString historyDescription() {
+    return QStringLiteral("Выбор из прежних вводов");
+}
+
 // The one line of an empty history's popup.
 inline QString emptyHistory() {
     return QStringLiteral("(пусто)");

@@ -92,7 +92,6 @@ void ItemEditorDialog::buildControls() {
         lblTag[i] = new QLabel(labels[i].text, this);
         lblTag[i]->setObjectName(QStringLiteral("lblTag%1").arg(i));
         lblTag[i]->move(twipsToPixels(labels[i].left), twipsToPixels(labels[i].top));
-        lblTag[i]->adjustSize();
     }
 
     auto makeBox = [this](const QString& name, const QRect& geometry) {
@@ -133,6 +132,31 @@ void ItemEditorDialog::buildControls() {
     cmdCancel = makeButton(QStringLiteral("cmdCancel"), editor::texts::cancelButton(), QString(),
                            twipsRect(4500, 1440, 1395, 435));
     cmdOk->setDefault(true);
+
+    // Read aloud: each box by its label (the buddy also gives the label's
+    // Alt key), each sign-captioned button by what it does.
+    lblTag[0]->setBuddy(txtItemName);
+    lblTag[1]->setBuddy(txtItemValue);
+    lblTag[2]->setBuddy(txtItemCopyFormat);
+    // Sized once they have their boxes: only then is the "&" an underline
+    // rather than a character.
+    for (QLabel* label : lblTag)
+        label->adjustSize();
+    const struct {
+        QPushButton* button;
+        QString name, description;
+    } spoken[] = {
+        {cmdItemNameHistory, editor::texts::nameHistoryName(), editor::texts::historyDescription()},
+        {cmdItemValueHistory, editor::texts::valueHistoryName(),
+         editor::texts::historyDescription()},
+        {cmdItemCopyFormatHistory, editor::texts::formatHistoryName(),
+         editor::texts::historyDescription()},
+        {cmdPreviewCopyFormat, editor::texts::previewName(), editor::texts::previewDescription()},
+    };
+    for (const auto& s : spoken) {
+        s.button->setAccessibleName(s.name);
+        s.button->setAccessibleDescription(s.description);
+    }
 
     QWidget* const tabOrder[] = {txtItemName,
                                  cmdItemNameHistory,

@@ -12,18 +12,20 @@ constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
 
 constexpr std::array<ItemCommandInfo, 6> Table = {{
     {ItemCommand::Add, "AddItem", texts::AddCaption, "Ins", texts::AddTooltip, "IDB_TB_ADD_ITEM",
-     false, false, Qt::Key_Insert, None, "", -1, nullptr},
+     false, false, Qt::Key_Insert, None, "", -1, nullptr, nullptr},
     {ItemCommand::Edit, "EditItem", texts::EditCaption, "F2", texts::EditTooltip,
-     "IDB_TB_EDIT_ITEM", true, true, Qt::Key_F2, None, "", -1, nullptr},
+     "IDB_TB_EDIT_ITEM", true, true, Qt::Key_F2, None, "", -1, nullptr, nullptr},
     {ItemCommand::Copy, "CopyValue", texts::CopyCaption, "Ctrl+Ins", texts::CopyTooltip,
      "IDB_TB_COPY_VALUE", true, false, Qt::Key_Insert, Qt::ControlModifier, "",
-     ItemCollection::CopyColumn, "c"},
+     ItemCollection::CopyColumn, "c", texts::CopyCellName},
     {ItemCommand::Raise, "IncValue", texts::RaiseCaption, "+", texts::RaiseTooltip,
-     "IDB_TB_INC_VALUE", true, true, 0, None, "+=", ItemCollection::IncColumn, "+"},
+     "IDB_TB_INC_VALUE", true, true, 0, None, "+=", ItemCollection::IncColumn, "+",
+     texts::RaiseCellName},
     {ItemCommand::Lower, "DecValue", texts::LowerCaption, "-", texts::LowerTooltip,
-     "IDB_TB_DEC_VALUE", true, false, 0, None, "-_", ItemCollection::DecColumn, "-"},
+     "IDB_TB_DEC_VALUE", true, false, 0, None, "-_", ItemCollection::DecColumn, "-",
+     texts::LowerCellName},
     {ItemCommand::Delete, "DelItem", texts::DeleteCaption, "Del", texts::DeleteTooltip,
-     "IDB_TB_DEL_ITEM", true, true, Qt::Key_Delete, None, "", -1, nullptr},
+     "IDB_TB_DEL_ITEM", true, true, Qt::Key_Delete, None, "", -1, nullptr, nullptr},
 }};
 
 // itemCommandInfo looks a command up by its place.

@@ -32,10 +32,13 @@ struct ItemCommandInfo {
     Qt::KeyboardModifiers modifiers;
     // The typed characters that start it; empty for none.
     const char* typedCharacters;
-    // The list's action cell (column) whose double-click starts it, and the
-    // caption that cell shows; -1 and none for the commands without one.
+    // The list's action cell (column) whose double-click starts it, the
+    // caption that cell shows, and what a screen reader says for the cell
+    // and its header in place of that sign; -1 and none for the commands
+    // without one.
     int actionColumn;
     const char* cellCaption;
+    const char* cellName;
 };
 
 // In toolbar and menu order.

@@ -31,6 +31,13 @@ void MainToolbar::setupButtons() {
         QAction* action = addAction(icon, QString());
         action->setObjectName(QLatin1String(info.objectName));
         action->setToolTip(QString::fromUtf8(info.tooltip));
+        // With no caption, a screen reader would find the button nameless:
+        // it says the command's caption; the tooltip, key included, stays
+        // its description. The buttons stay out of the Tab chain, as
+        // toolbars keep them: every command has its key on the list.
+        QWidget* button = widgetForAction(action);
+        button->setAccessibleName(QString::fromUtf8(info.caption));
+        button->setAccessibleDescription(QString::fromUtf8(info.tooltip));
         const ItemCommand command = info.command;
         m_buttons.insert(command, action);
         connect(action, &QAction::triggered, this,

@@ -3,6 +3,7 @@
 #include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainToolbar.h"
+#include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/NumberList.h"
 #include "mainwindow/SaveRetryPrompt.h"
 #include "services/desktop/AppIcon.h"
@@ -12,6 +13,7 @@
 #include "services/support/PathUtils.h"
 #include "store/DataFile.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QWindow>
@@ -44,6 +46,9 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
 
     m_toolbar = new MainToolbar(this);
     m_list = new NumberList(this);
+    // The list is where every command's key works: it takes the focus
+    // whenever the window becomes active.
+    m_list->setFocus();
     m_listMenu = new ListContextMenu(this);
     m_tray = std::move(m_setup.tray);
 
@@ -173,6 +178,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::openWindow() {
     show();
     desktop::bringToFront(this);
+    m_list->setFocus();
 }
 
 void MainWindow::hideWindow() {
@@ -317,6 +323,15 @@ bool MainWindow::isRed() const {
 }
 
 void MainWindow::applyLoadState(bool failed) {
+    // Red is not seen by everyone: the list says it too, and screen readers
+    // are told the moment it changes.
+    const QString description =
+        failed ? QString::fromUtf8(texts::LoadFailedDescription) : QString();
+    if (m_list->accessibleDescription() != description) {
+        m_list->setAccessibleDescription(description);
+        QAccessibleEvent changed(m_list, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     if (!failed) {
         setPalette(m_normalWindowPalette);
         m_list->setPalette(m_normalListPalette);

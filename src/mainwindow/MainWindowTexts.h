@@ -23,6 +23,17 @@ inline constexpr char LowerTooltip[] = "Уменьшить значение эл
 inline constexpr char DeleteCaption[] = "Удалить элемент";
 inline constexpr char DeleteTooltip[] = "Удалить элемент (Del)";
 
+// What a screen reader says for the action cells "c", "+" and "-" and
+// their headers.
+inline constexpr char CopyCellName[] = "Копировать";
+inline constexpr char RaiseCellName[] = "Увеличить";
+inline constexpr char LowerCellName[] = "Уменьшить";
+
+// The list's spoken name, and its spoken description while the data file
+// cannot be read (the window is red then).
+inline constexpr char ListName[] = "Счётчики";
+inline constexpr char LoadFailedDescription[] = "Не удалось прочитать файл данных";
+
 // The question before a delete follows the quoted name and two line breaks.
 inline constexpr char DeleteQuestion[] = "\n\nУдалить этот элемент?";
 inline constexpr char CopyFailed[] =

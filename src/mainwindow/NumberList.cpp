@@ -1,6 +1,7 @@
 #include "mainwindow/NumberList.h"
 
 #include "mainwindow/ItemCommand.h"
+#include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/NumberListModel.h"
 #include "services/desktop/KeyModifiers.h"
 #include "services/desktop/Twips.h"
@@ -21,6 +22,7 @@ constexpr ColumnSetup Columns[ItemCollection::ColumnCount] = {{3000}, {1300}, {5
 
 NumberList::NumberList(QWidget* parent) : QTreeView(parent) {
     setObjectName(QStringLiteral("lvNumbers"));
+    setAccessibleName(QString::fromUtf8(texts::ListName));
 }
 
 void NumberList::setupColumns(ItemCollection* items) {
@@ -115,6 +117,27 @@ void NumberList::mouseDoubleClickEvent(QMouseEvent* event) {
         Q_EMIT cellDoubleClicked();
 }
 
+namespace {
+// The keys that move through the rows; the row they land on is selected.
+bool movesCurrentRow(const QKeyEvent* event) {
+    constexpr Qt::KeyboardModifiers held =
+        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (event->modifiers() & held)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void NumberList::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     const bool commandCharacter = text.size() == 1 && itemCommandOfCharacter(text.at(0));
@@ -122,7 +145,18 @@ void NumberList::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    const bool moving = movesCurrentRow(event);
+    if (moving && !currentIndex().isValid() && model() && model()->rowCount() > 0 &&
+        (event->key() == Qt::Key_End || event->key() == Qt::Key_PageDown))
+        // With no current row (as after a reload) the view lands every move
+        // on the first row; End must still reach the last one.
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
     QTreeView::keyPressEvent(event);
+    // A move that stays where it is (the only row, Up on the first) leaves
+    // the current row unselected; a keyboard user has no other way to pick it.
+    const QModelIndex current = currentIndex();
+    if (moving && current.isValid() && selectedRow() != current.row())
+        selectRow(current.row());
 }
 
 } // namespace tally

@@ -15,6 +15,14 @@ QVariant cellCaption(int column) {
     return QString::fromUtf8(itemCommandInfo(*command).cellCaption);
 }
 
+// A screen reader says the command in words where the cell shows a sign.
+QVariant cellName(int column) {
+    const std::optional<ItemCommand> command = itemCommandOfColumn(column);
+    if (!command)
+        return {};
+    return QString::fromUtf8(itemCommandInfo(*command).cellName);
+}
+
 // The name stands left; the value and the action cells are centred.
 QVariant columnAlignment(int column) {
     const Qt::Alignment a = column == ItemCollection::NameColumn
@@ -34,6 +42,8 @@ QVariant NumberListModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole && index.column() >= ItemCollection::CopyColumn)
         return cellCaption(index.column());
+    if (role == Qt::AccessibleTextRole && index.column() >= ItemCollection::CopyColumn)
+        return cellName(index.column());
     if (role == Qt::TextAlignmentRole)
         return columnAlignment(index.column());
     return QIdentityProxyModel::data(index, role);
@@ -52,6 +62,8 @@ QVariant NumberListModel::headerData(int section, Qt::Orientation orientation, i
             return cellCaption(section);
         }
     }
+    if (role == Qt::AccessibleTextRole)
+        return cellName(section);
     if (role == Qt::TextAlignmentRole)
         return columnAlignment(section);
     return {};

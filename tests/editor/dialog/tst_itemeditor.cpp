@@ -2,6 +2,7 @@
 #include "editor/ItemEditorDialog.h"
 #include "fakes/FakeDesktop.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -189,9 +190,9 @@ private Q_SLOTS:
             const char* name;
             QPoint at;
             const char* text;
-        } labels[] = {{"lblTag0", {12, 11}, "Название:"},
-                      {"lblTag1", {12, 39}, "Значение:"},
-                      {"lblTag2", {12, 67}, "Формат:"}};
+        } labels[] = {{"lblTag0", {12, 11}, "&Название:"},
+                      {"lblTag1", {12, 39}, "&Значение:"},
+                      {"lblTag2", {12, 67}, "&Формат:"}};
         for (const auto& l : labels) {
             auto* label = child<QLabel>(l.name);
             QCOMPARE(label->pos(), l.at);
@@ -232,6 +233,62 @@ private Q_SLOTS:
                 QCOMPARE(b->selectedText(), b->text());
         }
         QCOMPARE(visited, expected);
+    }
+
+    // What a screen reader says for each control, and the label of each box:
+    // its spoken name, the labelled-by relation and its Alt key.
+    void controlsAreNamedInWords() {
+        open(false, true);
+        const struct {
+            const char* control;
+            const char* name;
+            const char* label; // the label naming a box
+            bool described;    // a sign-captioned button says what it does
+        } controls[] = {
+            {"txtItemName", "Название:", "lblTag0", false},
+            {"cmdItemNameHistory", "История названий", nullptr, true},
+            {"txtItemValue", "Значение:", "lblTag1", false},
+            {"cmdItemValueHistory", "История значений", nullptr, true},
+            {"txtItemCopyFormat", "Формат:", "lblTag2", false},
+            {"cmdPreviewCopyFormat", "Предпросмотр", nullptr, true},
+            {"cmdItemCopyFormatHistory", "История форматов", nullptr, true},
+            {"cmdOk", "Ok", nullptr, false},
+            {"cmdCancel", "Отмена", nullptr, false},
+        };
+        for (const auto& c : controls) {
+            QWidget* w = child(c.control);
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), QString::fromUtf8(c.name));
+            if (c.described)
+                QVERIFY2(!face->text(QAccessible::Description).trimmed().isEmpty(), c.control);
+            if (!c.label)
+                continue;
+            auto* label = child<QLabel>(c.label);
+            QCOMPARE(label->buddy(), w);
+            const auto labelledBy = face->relations(QAccessible::Label);
+            QCOMPARE(labelledBy.size(), 1);
+            QCOMPARE(labelledBy.first().first->object(), label);
+        }
+    }
+
+    void altKeyOfALabelMovesIntoItsBox_data() {
+        QTest::addColumn<int>("letter");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("Alt+Н") << int(u'Н') << u"txtItemName"_s;
+        QTest::newRow("Alt+З") << int(u'З') << u"txtItemValue"_s;
+        QTest::newRow("Alt+Ф") << int(u'Ф') << u"txtItemCopyFormat"_s;
+    }
+    void altKeyOfALabelMovesIntoItsBox() {
+        QFETCH(int, letter);
+        QFETCH(QString, target);
+        open(false, false);
+        // Start from the Cancel button, away from every box.
+        child("cmdCancel")->setFocus();
+        // Qt's key code of a letter is its capital; the typed text is small.
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(letter),
+                            QString(QChar(letter)).toLower(), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), target);
     }
 
     void clickIntoABoxSelectsItsText() {

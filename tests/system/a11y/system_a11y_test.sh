@@ -1,0 +1,296 @@
+#!/usr/bin/env bash
+# Runs the real program on a virtual X display with a window manager, a tray
+# host and the accessibility bus, and uses it as a person with a screen
+# reader and no mouse would: every control it reaches has a spoken name, one
+# item goes from creation to copy with keys alone, the history popups and the
+# preview open from the keyboard, and a data file that fails to load is
+# announced, not only painted red. What the screen reader reads is taken from
+# the accessibility bus (a11y_probe.py); every control is listed as
+# role | name | description.
+set -uo pipefail
+
+program=${1:?program path}
+work=${2:?work folder}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# What the list's accessible description must say while the data file
+# cannot be read (a case-insensitive regular expression).
+LOAD_FAILED_PATTERN='не удалось|ошибк'
+
+# A missing tool skips the test on a developer's machine and fails it in CI.
+missing() {
+    if [ -n "${CI:-}" ]; then
+        echo "FAIL: $* (install with scripts/deps.sh test)"
+        exit 1
+    fi
+    echo "SKIP: $* (install with scripts/deps.sh test)"
+    exit 77
+}
+for tool in Xvfb setxkbmap openbox trayer xdotool xclip xprop xwininfo dbus-daemon dbus-send; do
+    command -v "$tool" >/dev/null || missing "$tool is missing"
+done
+launcher=""
+for l in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+    [ -x "$l" ] && { launcher=$l; break; }
+done
+[ -n "$launcher" ] || missing "at-spi-bus-launcher (at-spi2-core) is missing"
+# The Debian bindings live in the system interpreter's packages.
+python=""
+for p in /usr/bin/python3 python3; do
+    if "$p" -c 'import pyatspi' 2>/dev/null; then python=$p; break; fi
+done
+[ -n "$python" ] || missing "python3-pyatspi is missing"
+
+rm -rf "$work"
+mkdir -p "$work"
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+export LANG=C.UTF-8
+unset WAYLAND_DISPLAY QT_SCALE_FACTOR AT_SPI_BUS_ADDRESS
+
+data_dir="$XDG_DATA_HOME/Duskfield/Tallyroll"
+data_file="$data_dir/Numbers.v2.XML"
+log="$work/program.log"
+failures=0
+pids=()
+
+cleanup() {
+    # Last started, first ended: the program before the buses and the display.
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# wait_for SECONDS COMMAND...: true once COMMAND succeeds.
+wait_for() {
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    while ((SECONDS < end)); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    "$@"
+}
+
+# probe ARGS...: one question to the accessibility bus; its ok:/FAIL: lines
+# count as this test's own.
+probe() {
+    local out rc n
+    out=$("$python" "$here/a11y_probe.py" --pid "$main_pid" "$@" 2>&1)
+    rc=$?
+    [ -n "$out" ] && echo "$out"
+    n=$(grep -c '^FAIL:' <<<"$out")
+    if [ "$rc" -ne 0 ] && [ "$n" -eq 0 ]; then
+        fail "a11y_probe.py $1 ended with status $rc"
+    fi
+    failures=$((failures + n))
+}
+
+# type_into PLACE TEXT: types into the focused box of the editor. With the
+# Russian keyboard map every letter typed has a key of its own; should a key
+# still be lost, the box is read back and typed again, at most three times.
+type_into() {
+    local place=$1 text=$2 attempt
+    for attempt in 1 2 3; do
+        xdotool key Home shift+End
+        xdotool type --delay 50 "$text"
+        if "$python" "$here/a11y_probe.py" --pid "$main_pid" --timeout 2 focus "$place" "typed" --text "$text" >/dev/null 2>&1; then
+            return 0
+        fi
+        echo "  typing '$text' again (attempt $attempt did not arrive whole)"
+    done
+}
+
+display=""
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "FAIL: no free display"; exit 1; }
+export DISPLAY=$display
+Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 xprop -root >/dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
+# A Russian keyboard, as the program's users have: xdotool types a letter
+# missing from the map by remapping a spare key for it, and the program may
+# read that key before the new map arrives, losing the letter.
+setxkbmap -layout ru || { echo "FAIL: setxkbmap could not set the Russian keyboard"; exit 1; }
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { echo "FAIL: openbox did not start"; exit 1; }
+trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
+    --expand false --transparent false >"$work/trayer.log" 2>&1 &
+pids+=($!)
+wait_for 10 xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || { echo "FAIL: trayer did not start"; exit 1; }
+
+# A private session bus that starts nothing by itself: the accessibility
+# bus is launched here, and with no tray watcher on the bus Qt keeps to the
+# XEmbed tray.
+cat >"$work/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/session-bus</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/session.conf" --nofork >"$work/session-bus.log" 2>&1 &
+pids+=($!)
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/session-bus"
+bus_up() { dbus-send --session --dest=org.freedesktop.DBus --print-reply / org.freedesktop.DBus.GetId >/dev/null 2>&1; }
+wait_for 10 bus_up || { echo "FAIL: the session bus did not start"; exit 1; }
+"$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
+pids+=($!)
+a11y_up() {
+    dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
+        grep -q 'unix:'
+}
+wait_for 10 a11y_up || { echo "FAIL: the accessibility bus did not start"; cat "$work/at-spi.log"; exit 1; }
+
+main_pid=""
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+"$program" >>"$log" 2>&1 &
+main_pid=$!
+pids+=("$main_pid")
+main_window() { xdotool search --all --pid "$main_pid" --name '^Tallyroll$' 2>/dev/null | head -n 1; }
+window_visible() {
+    local w; w=$(main_window)
+    [ -n "$w" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+window_hidden() { ! window_visible; }
+click_tray() {
+    local t; t=$(xdotool search --onlyvisible --class trayer | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$t")"
+    xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click 1
+}
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+write_items() {
+    # ITEM...: each "name|value|format"; a new time so the change is seen.
+    mkdir -p "$data_dir"
+    {
+        echo '<?xml version="1.0" encoding="utf-8"?>'
+        echo -n '<Tallybook>'
+        local item name value format
+        for item in "$@"; do
+            IFS='|' read -r name value format <<<"$item"
+            format=${format//\"/\&quot;}
+            echo -n "<NumberItem Name=\"$name\" Value=\"$value\" CopyFormat=\"$format\"/>"
+        done
+        echo '</Tallybook>'
+    } >"$data_file.new"
+    mv "$data_file.new" "$data_file"
+    touch -d '+2 seconds' "$data_file"
+}
+
+# check_commands NAME VALUE WHERE: with NAME's row selected and holding
+# VALUE, "+" twice and "-" once leave it one higher, and Ctrl+Insert copies
+# it through its format "П-"000.
+check_commands() {
+    local item=$1 value=$2 where=$3
+    saved_value() { grep -qs "Name=\"$item\" Value=\"$1\"" "$data_file"; }
+    xdotool key plus
+    if wait_for 5 saved_value $((value + 1)); then pass "\"+\" raises the selected item $where"; else fail "\"+\" did not raise the item $where"; fi
+    xdotool key plus
+    wait_for 5 saved_value $((value + 2))
+    xdotool key minus
+    if wait_for 5 saved_value $((value + 1)); then pass "\"-\" lowers the selected item $where"; else fail "\"-\" did not lower the item $where"; fi
+    local copy; copy=$(printf 'П-%03d' $((value + 1)))
+    xdotool key ctrl+Insert
+    if wait_for 5 clipboard_is "$copy"; then
+        pass "Ctrl+Insert copies $copy $where"
+    else
+        fail "Ctrl+Insert $where: the clipboard holds '$(xclip -o -selection clipboard 2>/dev/null)', not '$copy'"
+    fi
+}
+
+# --- 1. The program starts in the tray; its icon opens the window.
+wait_for 10 main_window >/dev/null
+wait_for 5 window_hidden
+click_tray
+if wait_for 5 window_visible; then pass "the tray icon shows the window"; else fail "the tray icon did not show the window"; fi
+probe list-focus "when the window opens"
+
+# --- 2. One item from creation to copy, keys only.
+name="Письма входящие"
+xdotool key Insert
+probe tab-order
+type_into 0 "$name"
+probe focus 0 "the name box takes Cyrillic typing" --text "$name"
+xdotool key Tab Tab
+type_into 2 "41"
+probe focus 2 "two Tabs reach the value box, which takes the value" --text "41"
+xdotool key Tab Tab
+type_into 4 '"П-"000'
+probe focus 4 "two more Tabs reach the format box, which takes the format" --text '"П-"000'
+xdotool key Return
+if wait_for 5 grep -qs "Name=\"$name\" Value=\"41\"" "$data_file"; then pass "Enter saves the new item"; else fail "the new item is not in the data file"; fi
+probe rows "$name"
+probe list-focus "after the editor closes"
+probe selected 0 Down
+check_commands "$name" 41 "on a list of one"
+
+# --- 3. More rows from the file (Cyrillic there too): Home, End and the arrows.
+write_items "Акты|5|0" "$name|42|\"П-\"000" "Ящики|3|0"
+probe rows "Акты" "$name" "Ящики"
+# Each key moves to another row than the one before it.
+probe selected 2 End
+probe selected 0 Home
+probe selected 1 Down
+probe selected 0 Up
+probe selected 2 End
+probe selected 1 Up
+check_commands "$name" 42 "on a list of three"
+
+# --- 4. The editor by key: every name, the history popups, the preview.
+xdotool key F2
+probe focus 0 "F2 opens the editor with the focus in the name box" --text "$name"
+probe names --editor
+xdotool key Tab
+probe focus 1 "Tab reaches the name history button"
+probe popup "the name history" --key space --close Escape
+xdotool key Tab Tab
+probe focus 3 "Tab reaches the value history button"
+probe popup "the value history" --key space --close Escape
+xdotool key Tab Tab
+probe focus 5 "Tab reaches the preview button"
+probe window "Space on the preview shows the formatted value" "П-043" --key space --close Return
+probe focus 4 "the focus is back in the format box after the preview"
+xdotool key Tab Tab
+probe focus 6 "Tab reaches the format history button"
+probe popup "the format history" --key space --close Escape
+xdotool key Escape
+probe list-focus "after Escape closes the editor"
+
+# Delete asks first; Escape keeps the item.
+probe window "Delete asks before removing the item" "Удалить этот элемент?" --key Delete --close Escape
+probe rows "Акты" "$name" "Ящики"
+
+# --- 5. A file that cannot be read is announced, and the all-clear too.
+printf '<?xml version="1.0" encoding="utf-8"?>\n<Tallybook><NumberItem Name="broken"' >"$data_file"
+touch -d '+4 seconds' "$data_file"
+probe description "the list announces that the data file failed to load" "$LOAD_FAILED_PATTERN"
+write_items "Акты|5|0"
+probe description "the announcement goes once the file loads again" "$LOAD_FAILED_PATTERN" --absent
+
+if kill -0 "$main_pid" 2>/dev/null; then pass "the program is still running"; else fail "the program ended"; fi
+echo "---- program output"
+cat "$log"
+if ((failures > 0)); then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all accessibility checks passed"
