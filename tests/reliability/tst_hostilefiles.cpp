@@ -134,11 +134,15 @@ void TestHostileFiles::boundedOutcome_data() {
     QTest::newRow("10 MiB attributes") << testing::wideAttributes(tenMiB) << int(Outcome::Loaded)
                                        << QVector<NumberItem>{{tenMiB, 5, tenMiB}};
     const QVector<NumberItem> many{{QStringLiteral("many"), 3, {}}};
-    QByteArray thousand = "<Tallybook><NumberItem Name=\"many\" Value=\"3\"";
-    for (int i = 0; i < 1000; ++i)
-        thousand += " x" + QByteArray::number(i) + "='=>" + QByteArray::number(i) + "'";
-    thousand += "/></Tallybook>";
-    QTest::newRow("1,000 attributes on one element") << thousand << int(Outcome::Loaded) << many;
+    // Up to the cap, with markup characters inside the values; one more is
+    // refused.
+    QByteArray atCap = "<Tallybook><NumberItem Name=\"many\" Value=\"3\"";
+    for (int i = 0; i < 62; ++i)
+        atCap += " x" + QByteArray::number(i) + "='=>" + QByteArray::number(i) + "'";
+    QTest::newRow("64 attributes on one element")
+        << atCap + "/></Tallybook>" << int(Outcome::Loaded) << many;
+    QTest::newRow("65 attributes on one element")
+        << atCap + " y='1'/></Tallybook>" << int(Outcome::Refused) << QVector<NumberItem>{};
     // The reader caps the attributes of one element.
     QTest::newRow("100,000 attributes on one element")
         << testing::manyAttributes(100000) << int(Outcome::Refused) << QVector<NumberItem>{};

@@ -135,8 +135,13 @@ void tst_NumberList::rightOfLastColumn() {
 void tst_NumberList::hitRowGoneAfterReload() {
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(10, 1));
     QCOMPARE(m_list->hitRow(), 1);
-    // A reload makes new rows, even where they look the same.
+    // A reload keeps the rows that are still there...
     m_items->replaceAll(m_items->items());
+    QCOMPARE(m_list->hitRow(), 1);
+    // ...and the hit is gone with its row.
+    QVector<tally::NumberItem> without = m_items->items();
+    without.removeAt(1);
+    m_items->replaceAll(without);
     QCOMPARE(m_list->hitRow(), -1);
 }
 
