@@ -1,4 +1,5 @@
 #include "services/support/PathUtils.h"
+#include "services/support/RegularFile.h"
 #include "services/support/TextUtils.h"
 
 #include <QDir>
@@ -6,8 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace tally;
+using namespace Qt::StringLiterals;
 
 class TestSupportUtils : public QObject {
     Q_OBJECT
@@ -67,6 +70,54 @@ private Q_SLOTS:
         blocker.close();
         QVERIFY(!makeDirectoryPath(tmp.filePath(QStringLiteral("file/sub"))));
         QVERIFY(!makeDirectoryPath(QString()));
+    }
+
+    // What a reader of our own small files meets at their paths: the bytes of
+    // a regular file up to the cap, nothing when the path is free, and a
+    // refusal (never a wait) for anything else.
+    void readRegularFileOnlyReadsBoundedRegularFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("absent") << u"absent"_s << QByteArray() << true;
+        QTest::newRow("empty file") << u"file"_s << QByteArray() << true;
+        QTest::newRow("at the cap") << u"file"_s << QByteArray(16, 'x') << true;
+        QTest::newRow("one byte over the cap") << u"file"_s << QByteArray(17, 'x') << false;
+        QTest::newRow("far over the cap") << u"file"_s << QByteArray(100000, 'x') << false;
+        // Opening a pipe without a writer would block a plain reader forever.
+        QTest::newRow("named pipe") << u"fifo"_s << QByteArray() << false;
+        QTest::newRow("folder") << u"folder"_s << QByteArray() << false;
+        QTest::newRow("device") << u"device"_s << QByteArray() << false;
+    }
+    void readRegularFileOnlyReadsBoundedRegularFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QString path = tmp.filePath(u"history"_s);
+        if (kind == u"file"_s) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        } else if (kind == u"fifo"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"folder"_s) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == u"device"_s) {
+            path = u"/dev/zero"_s; // endless: only the type check stops it
+        }
+
+        const Result<std::optional<QByteArray>> got = readRegularFile(path, 16);
+        QCOMPARE(got.ok(), read);
+        if (!read) {
+            QCOMPARE(got.error().number, err::FileError);
+            QVERIFY(got.error().description.contains(path));
+            return;
+        }
+        QCOMPARE(got.value().has_value(), kind != u"absent"_s);
+        if (got.value())
+            QCOMPARE(*got.value(), bytes);
     }
 
     void userData() {
