@@ -3,11 +3,14 @@
 #include "services/support/RegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSaveFile>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace tally::history {
 
@@ -43,12 +46,15 @@ Result<QStringList> decodeEntries(const QByteArray& bytes) {
 }
 
 Result<QStringList> readHistoryFile(const QString& path) {
-    const Result<std::optional<QByteArray>> read = readRegularFile(path, MaxFileSize);
+    // Anything at the path, even a dangling link, is read or refused; only a
+    // free path means a history not started yet.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT)
+        return QStringList{};
+    const Result<QByteArray> read = readRegularFileOrError(path, MaxFileSize);
     if (!read)
         return read.error();
-    if (!read.value())
-        return QStringList{};
-    return decodeEntries(*read.value());
+    return decodeEntries(read.value());
 }
 
 Status writeHistoryFile(const QString& path, const QStringList& entries) {

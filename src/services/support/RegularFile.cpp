@@ -37,7 +37,8 @@ private:
 
 } // namespace
 
-Result<std::optional<QByteArray>> readRegularFile(const QString& path, qint64 maxBytes) {
+Result<QByteArray> readRegularFileOrError(const QString& path, qint64 maxBytes,
+                                          struct stat* opened) {
     const QByteArray native = QFile::encodeName(path);
     // O_NONBLOCK: opening a pipe for reading waits for a writer otherwise.
     // O_NOCTTY: a terminal at the path must not become ours.
@@ -45,12 +46,8 @@ Result<std::optional<QByteArray>> readRegularFile(const QString& path, qint64 ma
     do {
         fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        const int code = errno;
-        if (code == ENOENT)
-            return std::optional<QByteArray>();
-        return fileError(path, systemText(code));
-    }
+    if (fd < 0)
+        return fileError(path, systemText(errno));
     const Descriptor file(fd);
 
     struct stat info {};
@@ -86,7 +83,16 @@ Result<std::optional<QByteArray>> readRegularFile(const QString& path, qint64 ma
     if (filled > maxBytes)
         return fileError(path, QStringLiteral("the file is too large"));
     bytes.truncate(filled);
-    return std::optional<QByteArray>(std::move(bytes));
+    if (opened)
+        *opened = info;
+    return bytes;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
+    Result<QByteArray> read = readRegularFileOrError(path, maxBytes);
+    if (!read)
+        return std::nullopt;
+    return std::move(read).value();
 }
 
 } // namespace tally
