@@ -1,5 +1,7 @@
 #include "editor/HistoryFile.h"
 
+#include "services/support/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSaveFile>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace tally::history {
 
@@ -42,19 +46,15 @@ Result<QStringList> decodeEntries(const QByteArray& bytes) {
 }
 
 Result<QStringList> readHistoryFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
+    // Anything at the path, even a dangling link, is read or refused; only a
+    // free path means a history not started yet.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT)
         return QStringList{};
-    if (!file.open(QIODevice::ReadOnly))
-        return fileError(file.errorString());
-    if (file.size() > MaxFileSize)
-        return fileError(QStringLiteral("History file too large"));
-    const QByteArray bytes = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fileError(file.errorString());
-    if (bytes.size() > MaxFileSize)
-        return fileError(QStringLiteral("History file too large"));
-    return decodeEntries(bytes);
+    const Result<QByteArray> read = readRegularFileOrError(path, MaxFileSize);
+    if (!read)
+        return read.error();
+    return decodeEntries(read.value());
 }
 
 Status writeHistoryFile(const QString& path, const QStringList& entries) {
@@ -69,6 +69,14 @@ Status writeHistoryFile(const QString& path, const QStringList& entries) {
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return fileError(file.errorString());
+    }
+    // Small writes stay in the file's buffer until here: a full disk or a
+    // size limit shows only when it is flushed, and commit() alone would
+    // still put the cut-off file in place.
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fileError(why);
     }
     if (!file.commit())
         return fileError(file.errorString());

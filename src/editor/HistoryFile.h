@@ -20,7 +20,9 @@ QByteArray encodeEntries(const QStringList& entries);
 // The entries held in the bytes, or an error when they are not such an array.
 Result<QStringList> decodeEntries(const QByteArray& bytes);
 
-// An absent file reads as no entries; an unreadable or damaged one as an error.
+// An absent file reads as no entries; an unreadable or damaged one as an error,
+// and so does anything but a regular file (a named pipe is refused, never
+// waited on).
 Result<QStringList> readHistoryFile(const QString& path);
 
 // Replaces the file atomically (the previous file stays whole when anything

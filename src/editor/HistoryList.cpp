@@ -37,6 +37,7 @@ QString menuText(const QString& entry, const QFontMetrics& metrics) {
 void HistoryList::setFile(const QString& fileName, const QString& directory) {
     m_filePath = directory.isEmpty() ? QString() : directory + QLatin1Char('/') + fileName;
     m_entries.clear();
+    m_fileLoaded = false;
 }
 
 bool HistoryList::load() {
@@ -44,6 +45,7 @@ bool HistoryList::load() {
     if (m_filePath.isEmpty())
         return true;
     const Result<QStringList> read = history::readHistoryFile(m_filePath);
+    m_fileLoaded = read.ok();
     if (!read)
         return false;
     // Added oldest first so a hand-edited file still obeys the rules.
@@ -65,6 +67,10 @@ void HistoryList::add(const QString& text) {
 Status HistoryList::save() const {
     if (m_filePath.isEmpty())
         return {};
+    if (!m_fileLoaded)
+        return Error{err::FileError,
+                     QStringLiteral("History not written: its file could not be read: ") +
+                         m_filePath};
     return history::writeHistoryFile(m_filePath, m_entries);
 }
 

@@ -14,7 +14,8 @@ namespace tally {
 
 // The earlier inputs of one text box, kept in a file of their own: most recent
 // first, no two equal entries, at most MaxEntries. A history whose file cannot
-// be read starts empty, so the box still works; the next save repairs the file.
+// be read starts empty, so the box still works, and its file is left as it is:
+// only a file that loaded (or was not there) is ever written over.
 class HistoryList {
 public:
     static constexpr int MaxEntries = 25;
@@ -24,7 +25,8 @@ public:
     void setFile(const QString& fileName, const QString& directory);
 
     // Reads the entries saved by earlier uses. False when the file was there
-    // but could not be read; the history is then empty.
+    // but could not be read (damaged, too large, not a regular file); the
+    // history is then empty and save() leaves the file alone.
     bool load();
 
     // Puts the text first; an equal entry further down moves up rather than
@@ -32,7 +34,9 @@ public:
     // adds nothing: it would only show as a blank line in the popup.
     void add(const QString& text);
 
-    // Writes the entries to the file, replacing it atomically.
+    // Writes the entries to the file, replacing it atomically. Writes nothing
+    // and fails unless load() succeeded since the file was bound: a file we
+    // could not read may hold entries we would otherwise drop.
     Status save() const;
 
     // The popup for `box`: one item per entry, most recent first; picking one
@@ -50,6 +54,7 @@ public:
 private:
     QString m_filePath;
     QStringList m_entries;
+    bool m_fileLoaded = false;
 };
 
 } // namespace tally

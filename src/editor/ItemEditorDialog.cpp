@@ -7,6 +7,7 @@
 #include "services/desktop/WindowUtils.h"
 #include "services/support/TextUtils.h"
 #include "services/vba/Format.h"
+#include "store/DataFile.h"
 #include "store/ValueRule.h"
 
 #include <QEvent>
@@ -38,6 +39,12 @@ QIcon noIcon() {
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     return QIcon(blank);
+}
+
+// A text as the data file's reader returns it: without the characters the
+// file cannot hold, and trimmed.
+QString storedText(const QString& typed) {
+    return trimmedBlanks(withXmlCharactersOnly(typed));
 }
 
 bool isPlainF1(const QKeyEvent* key) {
@@ -184,7 +191,8 @@ void ItemEditorDialog::buildControls() {
 
 void ItemEditorDialog::openHistories() {
     const QString& folder = m_services.historyDirectory;
-    // A history that cannot be read simply starts empty.
+    // A history that cannot be read simply starts empty, and its file is
+    // left for the user rather than written over on closing.
     m_nameHistory.setFile(QString::fromUtf8(NameHistoryFile), folder);
     m_nameHistory.load();
     m_valueHistory.setFile(QString::fromUtf8(ValueHistoryFile), folder);
@@ -230,7 +238,9 @@ void ItemEditorDialog::acceptInput() {
         return;
     }
 
-    m_accepted = NumberItem{name, value.value(), txtItemCopyFormat->text()};
+    // Kept the way the data file gives it back, so the item copies the same
+    // now as after the next start.
+    m_accepted = NumberItem{storedText(name), value.value(), storedText(txtItemCopyFormat->text())};
 
     m_nameHistory.add(txtItemName->text());
     m_valueHistory.add(txtItemValue->text());

@@ -32,7 +32,8 @@ struct ItemEditorServices {
 // The modal dialog that enters a new item or changes one. One dialog serves
 // one add or one edit: create it, setItem, exec(), read acceptedItem().
 //
-// However it closes, it saves its three input histories first.
+// However it closes, it saves its three input histories first (each one
+// whose file it could read, or that had none yet).
 class ItemEditorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -47,8 +48,9 @@ public:
     // puts the focus into the name box (focusName) or the value box.
     void setItem(const NumberItem& item, bool newItem, bool focusName);
 
-    // The item as the user confirmed it with OK: name and value trimmed, the
-    // copy format as typed. Nothing until OK was accepted.
+    // The item as the user confirmed it with OK, its texts as the data file
+    // will give them back (trimmed, characters the file cannot hold
+    // replaced). Nothing until OK was accepted.
     const std::optional<NumberItem>& acceptedItem() const { return m_accepted; }
 
     // Every way of closing (OK, Cancel, Escape, the frame) ends here.

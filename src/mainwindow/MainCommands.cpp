@@ -18,9 +18,22 @@ Error noSelectedRow() {
 }
 } // namespace
 
+// Marks a command as running for as long as it lives.
+class MainCommands::Running {
+public:
+    explicit Running(MainCommands& commands) : m_commands(commands) { ++m_commands.m_running; }
+    ~Running() { --m_commands.m_running; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    MainCommands& m_commands;
+};
+
 MainCommands::MainCommands(Surface surface) : m_s(std::move(surface)) {}
 
 void MainCommands::execute(ItemCommand command) {
+    const Running running(*this);
     switch (command) {
     case ItemCommand::Add:
         addItem();
@@ -43,30 +56,32 @@ void MainCommands::execute(ItemCommand command) {
     }
 }
 
-void MainCommands::addItem() {
-    const std::optional<NumberItem> added = m_s.runEditor(m_s.owner, NumberItem{}, true, true);
-    if (!added)
-        return;
-    m_s.items->add(*added);
-    m_s.saveItems();
-}
-
-// The change watch may have replaced every row while the dialog was open.
-// The command then acts on the row the dialog showed: the same row if it
-// lives, else a row equal to it (same name, value and copy format), else
-// none.
-int MainCommands::findRowAfterDialog(quint64 rowId, const NumberItem& shown) const {
-    const int row = m_s.items->rowOf(rowId);
+int MainCommands::findChosenRow(const ItemCollection& items, ItemCollection::RowId id,
+                                const NumberItem& chosen) {
+    const int row = items.rowOf(id);
     if (row >= 0)
         return row;
-    for (int i = 0; i < m_s.items->count(); ++i) {
-        if (m_s.items->item(i) == shown)
+    for (int i = 0; i < items.count(); ++i) {
+        const NumberItem& item = items.item(i);
+        if (item.name == chosen.name && item.copyFormat == chosen.copyFormat)
             return i;
     }
     return -1;
 }
 
+void MainCommands::addItem() {
+    const Running running(*this);
+    const std::optional<NumberItem> added = m_s.runEditor(m_s.owner, NumberItem{}, true, true);
+    if (!added)
+        return;
+    m_s.applyChange([&](ItemCollection& items) {
+        items.add(*added);
+        return true;
+    });
+}
+
 void MainCommands::editItem(bool focusName) {
+    const Running running(*this);
     const int selected = m_s.list->selectedRow();
     if (selected < 0)
         return;
@@ -77,16 +92,21 @@ void MainCommands::editItem(bool focusName) {
     if (!accepted)
         return;
 
-    const NumberItem& edited = *accepted;
-    const int row = findRowAfterDialog(id, shown);
-    // An accepted edit whose row has gone is kept as a new row rather than
-    // dropped.
-    const int at = row >= 0 ? m_s.items->setItem(row, edited) : m_s.items->add(edited);
-    m_s.list->selectRow(at);
-    m_s.saveItems();
+    std::optional<ItemCollection::RowId> editedId;
+    m_s.applyChange([&](ItemCollection& items) {
+        const int row = findChosenRow(items, id, shown);
+        // An accepted edit whose item has gone is kept as a new row rather
+        // than dropped.
+        const int at = row >= 0 ? items.setItem(row, *accepted) : items.add(*accepted);
+        editedId = items.rowId(at);
+        return true;
+    });
+    if (editedId)
+        m_s.list->selectRow(m_s.items->rowOf(*editedId));
 }
 
 void MainCommands::deleteItem() {
+    const Running running(*this);
     if (m_s.items->count() == 0)
         return;
     const int selected = m_s.list->selectedRow();
@@ -102,27 +122,51 @@ void MainCommands::deleteItem() {
     if (answer != QMessageBox::Ok)
         return;
 
-    const int row = findRowAfterDialog(id, shown);
-    if (row < 0)
-        return; // already gone from the file that replaced the rows
-    m_s.items->removeAt(row);
-    m_s.saveItems();
+    bool removed = false;
+    m_s.applyChange([&](ItemCollection& items) {
+        const int row = findChosenRow(items, id, shown);
+        if (row < 0)
+            return false; // already gone from the file
+        items.removeAt(row);
+        removed = true;
+        return true;
+    });
+    // The list moves the selection to a neighbour of the removed row; the
+    // next command must not act on an item the user never chose.
+    if (removed)
+        m_s.list->clearSelection();
 }
 
 void MainCommands::changeValue(int delta) {
-    const int row = m_s.list->selectedRow();
-    if (row < 0)
+    const Running running(*this);
+    const int selected = m_s.list->selectedRow();
+    if (selected < 0)
         return;
-    const qint32 V = m_s.items->item(row).value;
-    const std::optional<qint32> N =
-        stepValue(V, delta > 0 ? StepDirection::Up : StepDirection::Down);
-    if (!N)
-        return;
-    m_s.items->setValue(row, *N);
-    // The copy comes before the save, whatever started the command.
-    if (m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier))
+    const NumberItem shown = m_s.items->item(selected);
+    const ItemCollection::RowId id = m_s.items->rowId(selected);
+    const bool copyToo = m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier);
+
+    bool stepped = false;
+    m_s.applyChange([&](ItemCollection& items) {
+        const int row = findChosenRow(items, id, shown);
+        if (row < 0)
+            return false;
+        // The step rule applies to the value the file holds now; a refused
+        // step (at a bound) changes and saves nothing.
+        const std::optional<qint32> next =
+            stepValue(items.item(row).value, delta > 0 ? StepDirection::Up : StepDirection::Down);
+        if (!next)
+            return false;
+        items.setValue(row, *next);
+        stepped = true;
+        return true;
+    });
+    // The copy follows the save: its Retry/Cancel may stay open for long,
+    // and no change waits on it.
+    if (stepped && copyToo) {
+        m_s.list->selectRow(m_s.items->rowOf(id));
         copyValue();
-    m_s.saveItems();
+    }
 }
 
 Status MainCommands::copyOnce() {
@@ -141,6 +185,7 @@ Status MainCommands::copyOnce() {
 }
 
 void MainCommands::copyValue() {
+    const Running running(*this);
     if (m_s.list->selectedRow() < 0)
         return;
     const QString message = QString::fromUtf8(texts::CopyFailed);
@@ -158,6 +203,7 @@ void MainCommands::copyValue() {
 }
 
 void MainCommands::listDoubleClick() {
+    const Running running(*this);
     const int hit = m_s.list->hitRow();
     if (hit < 0)
         return;
@@ -178,6 +224,8 @@ void MainCommands::prepareListMenu(QPoint pos) {
 }
 
 void MainCommands::showListMenu(QPoint pos) {
+    // The menu's own event loop: the rows stay as the user sees them.
+    const Running running(*this);
     prepareListMenu(pos);
     QWidget* viewport = m_s.list->viewport();
     m_s.listMenu->exec(viewport->mapToGlobal(pos));

@@ -4,6 +4,7 @@
 #include "mainwindow/ItemEditorRunner.h"
 #include "services/desktop/DesktopServices.h"
 #include "services/vba/LocaleProfile.h"
+#include "store/ItemCollection.h"
 
 #include <QPoint>
 #include <functional>
@@ -13,14 +14,22 @@ class QWidget;
 namespace tally {
 
 class ListContextMenu;
-class ItemCollection;
 class NumberList;
 
 // The commands on items, started from the toolbar, the list menu, the keys
-// and double-clicks. Each acts on the list's selected row (adding needs
-// none) and ends every change with the window's saveItems.
+// and double-clicks. Each acts on the item selected when it started (adding
+// needs none) and hands its change to the window's applyChange, which runs
+// it on the rows as the file holds them at that moment: the chosen item is
+// found there again by its RowId, else by name and copy format.
+//
+// While a command runs (its dialogs spin nested event loops) the window's
+// change watch stands still, so no reload lands between the user's choice
+// and the change.
 class MainCommands {
 public:
+    // One change to the rows; true when it changed something to save.
+    using Change = std::function<bool(ItemCollection&)>;
+
     struct Surface {
         QWidget* owner = nullptr;
         NumberList* list = nullptr;
@@ -29,8 +38,9 @@ public:
         desktop::DesktopServices services;
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         ItemEditorRunner runEditor;
-        // Writes the whole collection; the window stops its change watch around it.
-        std::function<void()> saveItems;
+        // Applies the change to fresh rows and saves it; a failed save asks
+        // the user to retry.
+        std::function<void(const Change&)> applyChange;
     };
 
     explicit MainCommands(Surface surface);
@@ -50,11 +60,21 @@ public:
     void showListMenu(QPoint pos);
     void prepareListMenu(QPoint pos);
 
+    // A command (with any dialog it opened) is running.
+    bool inProgress() const { return m_running > 0; }
+
+    // The chosen item in the rows: the row with its id, else the first with
+    // its name and copy format (its value may have changed meanwhile), else
+    // -1.
+    static int findChosenRow(const ItemCollection& items, ItemCollection::RowId id,
+                             const NumberItem& chosen);
+
 private:
+    class Running;
     Status copyOnce();
-    int findRowAfterDialog(quint64 rowId, const NumberItem& shown) const;
 
     Surface m_s;
+    int m_running = 0;
 };
 
 } // namespace tally

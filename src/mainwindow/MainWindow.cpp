@@ -69,7 +69,7 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
     surface.services = m_setup.services;
     surface.locale = m_setup.locale;
     surface.runEditor = m_setup.runEditor;
-    surface.saveItems = [this] { saveItems(); };
+    surface.applyChange = [this](const MainCommands::Change& change) { applyChange(change); };
     m_commands = std::make_unique<MainCommands>(std::move(surface));
 
     const auto execute = [this](ItemCommand command) { m_commands->execute(command); };
@@ -308,14 +308,27 @@ void MainWindow::onWindowAction(WindowAction action) {
 }
 
 void MainWindow::refreshTick() {
+    // A command's dialogs turn the event loop: a reload there would replace
+    // the rows between the user's choice and the change made of it. The
+    // change itself starts from the file as it is then (applyChange).
+    if (m_commands->inProgress())
+        return;
     m_store->reloadIfChanged();
 }
 
+// The one place the window hands a change to the store. The timer keeps
+// running throughout: restarting it on each save would keep a window that
+// saves more than once a second from ever polling, and a tick during our own
+// save finds the version that save recorded.
+void MainWindow::applyChange(const MainCommands::Change& change) {
+    // Under the writers' lock the store reloads first when the file changed,
+    // so the change lands on what the file holds now; a refused change saves
+    // nothing.
+    retryFailedSave(m_store->applyChange(change), *m_store, *m_setup.services.errorReporter);
+}
+
 void MainWindow::saveItems() {
-    m_refreshTimer.stop();
     saveWithRetryPrompt(*m_store, *m_setup.services.errorReporter);
-    if (!m_unloaded)
-        m_refreshTimer.start();
 }
 
 bool MainWindow::isRed() const {

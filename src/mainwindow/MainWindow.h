@@ -2,6 +2,7 @@
 
 #include "mainwindow/ItemEditorRunner.h"
 #include "mainwindow/KeyMap.h"
+#include "mainwindow/MainCommands.h"
 #include "mainwindow/WindowTray.h"
 #include "services/desktop/DesktopServices.h"
 #include "services/vba/LocaleProfile.h"
@@ -19,7 +20,6 @@ namespace tally {
 
 class KeyPreview;
 class ListContextMenu;
-class MainCommands;
 class MainToolbar;
 class NumberList;
 
@@ -72,8 +72,13 @@ public:
     void onTrayMenuEntry(TrayMenuEntry entry);
     void onHelpMenuEntry(HelpMenuEntry entry);
 
-    // The change watch's tick, and the save that every change ends in.
+    // The change watch's tick: reloads the file when it changed, unless a
+    // command is running.
     void refreshTick();
+    // Every change to the rows: applied to the rows as the file holds them
+    // now, then saved; a failed save asks Retry/Cancel.
+    void applyChange(const MainCommands::Change& change);
+    // Writes the rows as they are, with the same Retry/Cancel.
     void saveItems();
 
     const QString& dataFilePath() const { return m_dataFilePath; }

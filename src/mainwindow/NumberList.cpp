@@ -2,6 +2,7 @@
 
 #include "mainwindow/ItemCommand.h"
 #include "mainwindow/MainWindowTexts.h"
+#include "mainwindow/MainCommands.h"
 #include "mainwindow/NumberListModel.h"
 #include "services/desktop/KeyModifiers.h"
 #include "services/desktop/Twips.h"
@@ -28,6 +29,10 @@ NumberList::NumberList(QWidget* parent) : QTreeView(parent) {
 void NumberList::setupColumns(ItemCollection* items) {
     m_items = items;
     setModel(new NumberListModel(items, this));
+    // Connected after the list model's own connections, but the view only
+    // drops its selection when the reset ends, so it is still there here.
+    connect(items, &QAbstractItemModel::modelAboutToBeReset, this, &NumberList::rememberSelection);
+    connect(items, &QAbstractItemModel::modelReset, this, &NumberList::restoreSelection);
     QHeaderView* h = header();
     h->setStretchLastSection(false);
     // Columns stay in their designed order: the hit walk adds widths from
@@ -63,6 +68,27 @@ void NumberList::selectRow(int row) {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+void NumberList::rememberSelection() {
+    const int row = selectedRow();
+    if (row < 0) {
+        m_resetSelectedId.reset();
+        return;
+    }
+    m_resetSelectedId = m_items->rowId(row);
+    m_resetSelectedItem = m_items->item(row);
+}
+
+void NumberList::restoreSelection() {
+    if (!m_resetSelectedId)
+        return;
+    const int row = MainCommands::findChosenRow(*m_items, *m_resetSelectedId, m_resetSelectedItem);
+    m_resetSelectedId.reset();
+    if (row >= 0)
+        selectRow(row);
+    else
+        clearSelection();
 }
 
 int NumberList::rowAtY(int y) const {

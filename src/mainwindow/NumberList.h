@@ -15,6 +15,10 @@ namespace tally {
 //
 // The hit row is kept by its RowId: a reload replaces every row, and a
 // stale id simply finds no row any more.
+//
+// A reload keeps the selection on the same item (by RowId, else by name and
+// copy format) and in view; only when the item is gone is no row selected.
+// Without that the next "+", F2 or Ctrl+Insert would silently do nothing.
 class NumberList : public QTreeView {
     Q_OBJECT
 public:
@@ -58,7 +62,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void rememberSelection();
+    void restoreSelection();
+
     ItemCollection* m_items = nullptr;
+    // The selected item across a model reset.
+    std::optional<ItemCollection::RowId> m_resetSelectedId;
+    NumberItem m_resetSelectedItem;
     std::optional<ItemCollection::RowId> m_hitItem;
     int m_hitColumn = 0;
 };

@@ -7,8 +7,12 @@ QString saveFailedMessage(const QString& dataFilePath) {
 }
 
 bool saveWithRetryPrompt(DataStore& store, ErrorReporter& reporter) {
-    for (;;) {
-        const Status saved = store.save();
+    return retryFailedSave(store.save(), store, reporter);
+}
+
+bool retryFailedSave(const Status& firstAttempt, DataStore& store, ErrorReporter& reporter) {
+    Status saved = firstAttempt;
+    for (;; saved = store.save()) {
         if (saved)
             return true;
         ErrorChoice answer = ErrorChoice::Cancel;

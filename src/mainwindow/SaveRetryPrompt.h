@@ -11,6 +11,11 @@ namespace tally {
 // fails itself counts as Cancel. True when the file was written.
 bool saveWithRetryPrompt(DataStore& store, ErrorReporter& reporter);
 
+// The same after a first attempt made elsewhere (a change applied and saved
+// by the store): nothing when it succeeded, else the prompt, each Retry
+// saving again.
+bool retryFailedSave(const Status& firstAttempt, DataStore& store, ErrorReporter& reporter);
+
 // The message above the error, for the data file at that path.
 QString saveFailedMessage(const QString& dataFilePath);
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,9 +15,15 @@ namespace {
 // Written by the signal handler, read on the GUI thread.
 int g_signalPipe[2] = {-1, -1};
 
+// Both ends never block: a burst of signals that fills the pipe before the
+// GUI thread drains it must not stop the handler (which runs on that very
+// thread) in write(); one byte waiting is enough to end the session. The
+// handler keeps errno, since it interrupts code that may be about to read it.
 void onSignal(int) {
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
 constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
@@ -37,11 +44,14 @@ SessionEnd::SessionEnd(std::function<void()> onEnd, std::function<void()> onComm
     connect(app, &QCoreApplication::aboutToQuit, this, &SessionEnd::fire);
 
     if (g_signalPipe[0] < 0 &&
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
         m_notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-            char byte;
-            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[1], &byte, 1);
+            // Everything the signals wrote, so the notifier does not fire
+            // again for bytes that mean the same.
+            char bytes[256];
+            while (::read(g_signalPipe[1], bytes, sizeof bytes) > 0) {
+            }
             fire();
         });
         struct sigaction action = {};

@@ -111,6 +111,7 @@ void TestTouchPoints::historyFileOwnerOnly() {
     QVERIFY(dir.isValid());
     HistoryList history;
     history.setFile(QStringLiteral("Item Name History.DAT"), dir.path());
+    QVERIFY(history.load());
     history.add(QStringLiteral("Счёт"));
     QVERIFY(history.save().ok());
     QVERIFY(QFileInfo::exists(history.filePath()));

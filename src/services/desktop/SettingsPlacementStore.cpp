@@ -8,12 +8,24 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
+#include <algorithm>
 
 namespace tally::desktop {
 
 namespace {
 // Wider than any real column; anything above it is a damaged file.
 constexpr int MaxColumnWidth = 20000;
+
+// Beyond any real desktop, yet small enough that a rectangle built from
+// such values, and every edge computed from it, stays far inside int: the
+// settings file is plain text anyone can edit, and QRect's edge arithmetic
+// overflows near the int limits.
+constexpr qint64 MaxCoordinate = qint64(1) << 20;
+constexpr qint64 MaxExtent = qint64(1) << 20;
+
+int clampedCoordinate(qint64 value) {
+    return int(std::clamp(value, -MaxCoordinate, MaxCoordinate));
+}
 
 QString columnKey(int index) {
     return QStringLiteral("Column%1Width").arg(index);
@@ -85,14 +97,18 @@ void SettingsPlacementStore::restoreWindowPlacement(QWidget* window, const QStri
     QSettings settings(m_file, QSettings::IniFormat);
     settings.beginGroup(section);
     bool ok[4] = {};
-    const int left = settings.value(QStringLiteral("Left")).toInt(&ok[0]);
-    const int top = settings.value(QStringLiteral("Top")).toInt(&ok[1]);
-    const int width = settings.value(QStringLiteral("Width")).toInt(&ok[2]);
-    const int height = settings.value(QStringLiteral("Height")).toInt(&ok[3]);
+    const qint64 left = settings.value(QStringLiteral("Left")).toLongLong(&ok[0]);
+    const qint64 top = settings.value(QStringLiteral("Top")).toLongLong(&ok[1]);
+    const qint64 width = settings.value(QStringLiteral("Width")).toLongLong(&ok[2]);
+    const qint64 height = settings.value(QStringLiteral("Height")).toLongLong(&ok[3]);
     settings.endGroup();
     if (!(ok[0] && ok[1] && ok[2] && ok[3]) || width <= 0 || height <= 0)
         return;
-    window->setGeometry(keepOnScreen(QRect(left, top, width, height)));
+    // Clamped before any rectangle is built; keepOnScreen then brings a
+    // window that would stand off every screen back onto the primary one.
+    const QRect stored(clampedCoordinate(left), clampedCoordinate(top),
+                       int(std::min(width, MaxExtent)), int(std::min(height, MaxExtent)));
+    window->setGeometry(keepOnScreen(stored));
 }
 
 void SettingsPlacementStore::saveListColumns(QHeaderView* header, const QString& controlName) {

@@ -26,7 +26,8 @@ public:
 
     // The rectangle moved (and shrunk if need be) to lie inside the
     // available area of the screen it mostly stands on, or of the primary
-    // screen when it stands on none.
+    // screen when it stands on none. Its edges must lie well inside int
+    // (restoreWindowPlacement clamps what it reads to make sure).
     static QRect keepOnScreen(const QRect& rect);
 
 private:

@@ -1,6 +1,9 @@
 #include "editor/HistoryList.h"
 #include "editor/ItemEditorDialog.h"
 #include "fakes/FakeDesktop.h"
+#include "services/support/TextUtils.h"
+#include "store/DataFile.h"
+#include "support/FileBytes.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -16,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace tally;
 using namespace Qt::StringLiterals;
@@ -66,6 +70,7 @@ class ItemEditorTest : public QObject {
     void seedHistory(int i, const QStringList& newestFirst) const {
         HistoryList h;
         h.setFile(kFiles[i], m_dir->path());
+        QVERIFY(h.load());
         for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it)
             h.add(*it);
         QVERIFY(h.save().ok());
@@ -308,19 +313,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("messages"); // message box calls
         QTest::addColumn<QString>("itemName");
         QTest::addColumn<int>("itemValue");
+        QTest::addColumn<QString>("itemFormat");
 
-        QTest::newRow("valid, blanks kept where typed")
-            << u"  Box  "_s << u"  15  "_s << u" 0 "_s << true << 0 << 0 << u"Box"_s << 15;
-        QTest::newRow("largest value")
-            << u"n"_s << u"2147483647"_s << QString() << true << 0 << 0 << u"n"_s << 2147483647;
+        QTest::newRow("valid, outer blanks trimmed") << u"  Box  "_s << u"  15  "_s << u" 0 "_s
+                                                     << true << 0 << 0 << u"Box"_s << 15 << u"0"_s;
+        QTest::newRow("largest value") << u"n"_s << u"2147483647"_s << QString() << true << 0 << 0
+                                       << u"n"_s << 2147483647 << QString();
         QTest::newRow("blank name")
-            << u" \t "_s << u"15"_s << u"f"_s << false << 0 << 1 << QString() << 15;
+            << u" \t "_s << u"15"_s << u"f"_s << false << 0 << 1 << QString() << 15 << QString();
         QTest::newRow("bad value and blank name")
-            << u""_s << u"abc"_s << u"f"_s << false << 1 << 0 << u"old name"_s << 3;
+            << u""_s << u"abc"_s << u"f"_s << false << 1 << 0 << u"old name"_s << 3 << QString();
         QTest::newRow("negative value")
-            << u"n"_s << u"-1"_s << u"f"_s << false << 1 << 0 << u"old name"_s << 3;
+            << u"n"_s << u"-1"_s << u"f"_s << false << 1 << 0 << u"old name"_s << 3 << QString();
         QTest::newRow("empty value")
-            << u"n"_s << u"   "_s << u"f"_s << false << 1 << 0 << u"old name"_s << 3;
+            << u"n"_s << u"   "_s << u"f"_s << false << 1 << 0 << u"old name"_s << 3 << QString();
     }
     void okChecksValueThenName() {
         QFETCH(QString, name);
@@ -331,6 +337,7 @@ private Q_SLOTS:
         QFETCH(int, messages);
         QFETCH(QString, itemName);
         QFETCH(int, itemValue);
+        QFETCH(QString, itemFormat);
         seedHistory(1, {u"older"_s});
         open(false, true);
         setBoxes(name, value, format);
@@ -339,7 +346,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialog->acceptedItem().has_value(), accepted);
         QCOMPARE(m_dialog->isVisible(), !accepted);
         if (accepted)
-            QCOMPARE(*m_dialog->acceptedItem(), (NumberItem{itemName, itemValue, format}));
+            QCOMPARE(*m_dialog->acceptedItem(), (NumberItem{itemName, itemValue, itemFormat}));
         QCOMPARE(m_desktop.errorReporter.calls.size(), reports);
         QCOMPARE(m_desktop.messageBox.calls.size(), messages);
         if (reports) {
@@ -408,16 +415,76 @@ private Q_SLOTS:
             QCOMPARE(savedHistory(i), seeded[i]);
     }
 
-    void damagedHistoryDoesNotStopTheDialog() {
-        QFile f(historyPath(0));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("\x01 not a history");
-        f.close();
+    // The item OK gives is the one the data file gives back after a restart,
+    // so the copy made now and the copy made after the next start agree.
+    void okGivesTheTextsTheFileGivesBack_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("outer blanks") << u" \t Box \u00A0"_s << u"  \"No \"0  "_s;
+        QTest::newRow("line breaks around") << u"\r\nBox\n"_s << u"\n0.00\r\n"_s;
+        QTest::newRow("inner blanks kept") << u"a  b"_s << u"0 \t 0"_s;
+        QTest::newRow("control characters") << u"a\u0001b"_s << u"\u0007 0 \u0008"_s;
+        QTest::newRow("lone surrogate") << u"x"_s + QChar(0xD800) << QChar(0xDC00) + u"0"_s;
+    }
+    void okGivesTheTextsTheFileGivesBack() {
+        QFETCH(QString, name);
+        QFETCH(QString, format);
         open(true, true);
-        setBoxes(u"fresh"_s, u"1"_s, QString());
+        setBoxes(name, u"7"_s, format);
         QTest::keyClick(box("txtItemName"), Qt::Key_Return);
         QVERIFY(m_dialog->acceptedItem());
-        QCOMPARE(savedHistory(0), QStringList{u"fresh"_s});
+        const NumberItem accepted = *m_dialog->acceptedItem();
+
+        const Result<QVector<NumberItem>> back =
+            parseDataDocument(serializeDataDocument({accepted}), vba::LocaleProfile::enUS());
+        QVERIFY(back.ok());
+        QCOMPARE(back.value().size(), 1);
+        QCOMPARE(back.value().first(), accepted);
+        QCOMPARE(accepted.copyFormat, trimmedBlanks(withXmlCharactersOnly(format)));
+        // The histories keep exactly what was typed.
+        QCOMPARE(savedHistory(2).value(0), format);
+    }
+
+    void unreadableHistoryDoesNotStopTheDialogAndIsKept_data() {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("damaged, OK") << false << true;
+        QTest::newRow("damaged, Cancel") << false << false;
+        // Read the ordinary way, a named pipe hangs the dialog before it shows.
+        QTest::newRow("named pipe, OK") << true << true;
+        QTest::newRow("named pipe, Cancel") << true << false;
+    }
+    void unreadableHistoryDoesNotStopTheDialogAndIsKept() {
+        QFETCH(bool, pipe);
+        QFETCH(bool, ok);
+        const QByteArray damaged = "\x01 not a history";
+        if (pipe) {
+            QCOMPARE(::mkfifo(QFile::encodeName(historyPath(0)).constData(), 0600), 0);
+        } else {
+            QFile f(historyPath(0));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(damaged);
+            f.close();
+        }
+        open(true, true);
+        setBoxes(u"fresh"_s, u"1"_s, QString());
+        if (ok)
+            QTest::keyClick(box("txtItemName"), Qt::Key_Return);
+        else
+            QTest::mouseClick(child("cmdCancel"), Qt::LeftButton);
+        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(m_dialog->acceptedItem().has_value(), ok);
+
+        // The unreadable file is as it was; the readable histories are saved.
+        if (pipe) {
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(historyPath(0)).constData(), &info), 0);
+            QVERIFY(S_ISFIFO(info.st_mode));
+        } else {
+            QCOMPARE(tally::testing::readBytes(historyPath(0)), damaged);
+        }
+        QCOMPARE(savedHistory(1), ok ? QStringList{u"1"_s} : QStringList{});
+        QVERIFY(QFile::exists(historyPath(1)));
     }
 
     void previewShowsTheRenderedValue_data() {

@@ -129,26 +129,49 @@ private Q_SLOTS:
         QVERIFY(h.entries().isEmpty());
     }
 
-    void damagedFileStartsEmptyAndIsRepaired_data() {
+    void unreadableFileStartsEmptyAndIsKept_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("garbage") << QByteArray("\x00\xff\xfe garbage", 12);
-        QTest::newRow("cut short") << QByteArray("[\"one\", \"tw");
-        QTest::newRow("object") << QByteArray("{\"entries\": [\"a\"]}");
-        QTest::newRow("numbers") << QByteArray("[\"a\", 2]");
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("garbage") << QByteArray("\x00\xff\xfe garbage", 12) << false;
+        QTest::newRow("cut short") << QByteArray("[\"one\", \"tw") << false;
+        QTest::newRow("object") << QByteArray("{\"entries\": [\"a\"]}") << false;
+        QTest::newRow("numbers") << QByteArray("[\"a\", 2]") << false;
+        // Opened the ordinary way, a pipe with no writer blocks the reader.
+        QTest::newRow("named pipe") << QByteArray() << true;
     }
-    void damagedFileStartsEmptyAndIsRepaired() {
+    void unreadableFileStartsEmptyAndIsKept() {
         QFETCH(QByteArray, bytes);
-        writeRaw(bytes);
+        QFETCH(bool, pipe);
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        else
+            writeRaw(bytes);
         bool ok = true;
         HistoryList h = loaded(&ok);
         QVERIFY(!ok);
         QVERIFY(h.entries().isEmpty());
 
+        // What the file held may still be recovered by hand: saving the
+        // fresh entries over it would drop it for good.
+        h.add(QStringLiteral("fresh"));
+        QVERIFY(!h.save().ok());
+        if (pipe) {
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(path()).constData(), &info), 0);
+            QVERIFY(S_ISFIFO(info.st_mode));
+            QVERIFY(QFile::remove(path()));
+        } else {
+            QCOMPARE(tally::testing::readBytes(path()), bytes);
+        }
+
+        // Once the damaged file is gone, the history is written again.
+        QFile::remove(path());
+        h = loaded(&ok);
+        QVERIFY(ok);
         h.add(QStringLiteral("fresh"));
         QVERIFY(h.save().ok());
-        QCOMPARE(loaded(&ok).entries(), QStringList{QStringLiteral("fresh")});
-        QVERIFY(ok);
+        QCOMPARE(loaded().entries(), QStringList{QStringLiteral("fresh")});
     }
 
     void savedFileIsPrivateAndFolderIsCreated() {
@@ -187,10 +210,6 @@ private Q_SLOTS:
             const tally::testing::FileSizeCap cap(1024);
             saved = h.save().ok();
         }
-        QEXPECT_FAIL("fails when committed",
-                     "a failed flush of the write buffer is not checked before the commit: the "
-                     "save reports success and a cut-off file replaces the old one",
-                     Abort);
         QVERIFY(!saved);
         QCOMPARE(tally::testing::readBytes(path()), before);
         // Nothing half written is left beside it.

@@ -93,7 +93,7 @@ private Q_SLOTS:
     void deleteItem();
     void stepAtBounds_data();
     void stepAtBounds();
-    void ctrlCopiesRaisedValueBeforeSave();
+    void ctrlCopiesRaisedValueAfterSave();
 
     void copy();
     void copyRetryThenSuccess();
@@ -495,7 +495,7 @@ void tst_Commands::stepAtBounds() {
     }
 }
 
-void tst_Commands::ctrlCopiesRaisedValueBeforeSave() {
+void tst_Commands::ctrlCopiesRaisedValueAfterSave() {
     // The clipboard notes what the file held when the copy came.
     struct NotingClipboard : fakes::FakeClipboard {
         WindowHarness* h = nullptr;
@@ -515,16 +515,18 @@ void tst_Commands::ctrlCopiesRaisedValueBeforeSave() {
     h.select(B);
     h.fake.keyboard.ctrl = true;
 
+    // The step is saved first: a copy that fails keeps its Retry/Cancel
+    // open as long as the user likes, and the step must not wait on it.
     h.key(Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(clipboard.text, QStringLiteral("042"));
-    QCOMPARE(clipboard.fileAtCopy.at(0).value, 41);
+    QCOMPARE(clipboard.fileAtCopy.at(0).value, 42);
     QCOMPARE(h.fileItems().at(0).value, 42);
     QCOMPARE(h.fake.beep.beeps, 1);
 
     // Whatever started the command.
     h.window->toolbar()->button(ItemCommand::Raise)->trigger();
     QCOMPARE(clipboard.text, QStringLiteral("043"));
-    QCOMPARE(clipboard.fileAtCopy.at(0).value, 42);
+    QCOMPARE(clipboard.fileAtCopy.at(0).value, 43);
     QCOMPARE(h.fileItems().at(0).value, 43);
 }
 
@@ -598,18 +600,18 @@ void tst_Commands::reloadDuringEdit() {
     qsizetype rowsWhileOpen = -1;
     h.editor.answer = [&](const NumberItem&) {
         // Another program rewrites the file while the dialog is open; the
-        // watch reloads it, and some other row ends up selected.
+        // watch stands still until the command is done.
         QVector<NumberItem> other = {{A, 1, {}}, {QStringLiteral("aa"), 3, {}}, {C, 9, {}}};
         if (rowStays)
             other.push_back({B, 5, QStringLiteral("000")});
         h.writeFile(other);
         h.window->refreshTick();
         rowsWhileOpen = h.items().count();
-        h.select(QStringLiteral("aa"));
         return accepted(QStringLiteral("b2"), 50, QStringLiteral("0"));
     };
     h.key(Qt::Key_F2);
-    QCOMPARE(rowsWhileOpen, qsizetype(rowStays ? 4 : 3));
+    QCOMPARE(rowsWhileOpen, qsizetype(3));
+    QCOMPARE(h.list()->selectedRow(), h.rowNamed(QStringLiteral("b2")));
     const QVector<NumberItem> file = h.fileItems();
     QCOMPARE(file, (QVector<NumberItem>{{A, 1, {}},
                                         {QStringLiteral("aa"), 3, {}},

@@ -62,7 +62,7 @@ private Q_SLOTS:
     void helpAndAbout();
     void redState();
     void layoutLowerThanToolbar();
-    void saveRestartsWatch();
+    void saveKeepsWatchRunning();
     // Runs the application's own event loop, as the program does.
     void exitEndsTheEventLoop();
 };
@@ -406,10 +406,10 @@ void tst_WindowLife::layoutLowerThanToolbar() {
     QCOMPARE(h.list()->geometry(), before);
 }
 
-void tst_WindowLife::saveRestartsWatch() {
+void tst_WindowLife::saveKeepsWatchRunning() {
     WindowHarness h;
     h.start();
-    bool runningDuringSave = true;
+    bool runningDuringSave = false;
     h.fake.errorReporter.whileOpen = [&] {
         runningDuringSave = h.window->refreshTimer().isActive();
     };
@@ -420,7 +420,8 @@ void tst_WindowLife::saveRestartsWatch() {
     QCOMPARE(h.fake.errorReporter.calls.size(), 1);
     QCOMPARE(h.fake.errorReporter.calls.at(0).message,
              h.dataFile() + QStringLiteral("\n\nНе удалось сохранить файл данных."));
-    QVERIFY(!runningDuringSave);
+    // Saving neither stops nor restarts the one-second poll.
+    QVERIFY(runningDuringSave);
     QVERIFY(h.window->refreshTimer().isActive());
 }
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 
 using tally::desktop::SettingsPlacementStore;
 
@@ -91,22 +92,38 @@ private Q_SLOTS:
         QCOMPARE(restored.geometry(), normal);
     }
 
+    // The settings file is plain text: whatever numbers it holds, the window
+    // comes back whole on a screen, keeping its size when that fits.
     void restoredWindowStaysOnScreen_data() {
-        QTest::addColumn<QRect>("stored");
-        QTest::newRow("far right and below") << QRect(5000, 4000, 300, 200);
-        QTest::newRow("far left and above") << QRect(-3000, -2000, 300, 200);
-        QTest::newRow("half off the right edge") << QRect(700, 100, 300, 200);
-        QTest::newRow("larger than the screen") << QRect(0, 0, 5000, 4000);
+        QTest::addColumn<qint64>("left");
+        QTest::addColumn<qint64>("top");
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        const qint64 intMax = 2147483647;
+        const qint64 intMin = -intMax - 1;
+        QTest::newRow("far right and below") << 5000LL << 4000LL << 300LL << 200LL;
+        QTest::newRow("far left and above") << -3000LL << -2000LL << 300LL << 200LL;
+        QTest::newRow("half off the right edge") << 700LL << 100LL << 300LL << 200LL;
+        QTest::newRow("larger than the screen") << 0LL << 0LL << 5000LL << 4000LL;
+        QTest::newRow("at the largest int") << intMax << intMax << 300LL << 200LL;
+        QTest::newRow("at the smallest int") << intMin << intMin << 300LL << 200LL;
+        QTest::newRow("largest size") << 10LL << 10LL << intMax << intMax;
+        QTest::newRow("largest everything") << intMax << intMax << intMax << intMax;
+        QTest::newRow("smallest place, largest size") << intMin << intMin << intMax << intMax;
+        QTest::newRow("beyond int") << 99999999999LL << -99999999999LL << 300LL << 200LL;
     }
     void restoredWindowStaysOnScreen() {
-        QFETCH(QRect, stored);
+        QFETCH(qint64, left);
+        QFETCH(qint64, top);
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
         {
             QSettings raw(m_file, QSettings::IniFormat);
             raw.beginGroup(Section);
-            raw.setValue(QStringLiteral("Left"), stored.x());
-            raw.setValue(QStringLiteral("Top"), stored.y());
-            raw.setValue(QStringLiteral("Width"), stored.width());
-            raw.setValue(QStringLiteral("Height"), stored.height());
+            raw.setValue(QStringLiteral("Left"), QString::number(left));
+            raw.setValue(QStringLiteral("Top"), QString::number(top));
+            raw.setValue(QStringLiteral("Width"), QString::number(width));
+            raw.setValue(QStringLiteral("Height"), QString::number(height));
         }
         QWidget window;
         SettingsPlacementStore(m_file).restoreWindowPlacement(&window, Section);
@@ -116,8 +133,9 @@ private Q_SLOTS:
                                                               .arg(placed.y())
                                                               .arg(placed.width())
                                                               .arg(placed.height())));
-        if (stored.width() <= available().width())
-            QCOMPARE(placed.size(), stored.size());
+        // Its size where it fits, shrunk to the screen where it does not.
+        QCOMPARE(placed.size(), QSize(int(std::min<qint64>(width, available().width())),
+                                      int(std::min<qint64>(height, available().height()))));
     }
 
     void damagedGeometryIsIgnored_data() {

@@ -1,4 +1,5 @@
 #include "services/support/PathUtils.h"
+#include "services/support/RegularFile.h"
 #include "services/support/TextUtils.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 using namespace tally;
+using namespace Qt::StringLiterals;
 
 class TestSupportUtils : public QObject {
     Q_OBJECT
@@ -75,6 +77,60 @@ private Q_SLOTS:
         blocker.close();
         QVERIFY(!makeDirectoryPath(tmp.filePath(QStringLiteral("file/sub"))));
         QVERIFY(!makeDirectoryPath(QString()));
+    }
+
+    // What a reader of our own small files meets at their paths: the bytes of
+    // a regular file up to the cap, and a refusal (never a wait) for anything
+    // else.
+    void readRegularFileOnlyReadsBoundedRegularFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("absent") << u"absent"_s << QByteArray() << false;
+        QTest::newRow("empty file") << u"file"_s << QByteArray() << true;
+        QTest::newRow("at the cap") << u"file"_s << QByteArray(16, 'x') << true;
+        QTest::newRow("one byte over the cap") << u"file"_s << QByteArray(17, 'x') << false;
+        QTest::newRow("far over the cap") << u"file"_s << QByteArray(100000, 'x') << false;
+        QTest::newRow("link to a file") << u"link"_s << QByteArray("linked") << true;
+        // Opening a pipe without a writer would block a plain reader forever.
+        QTest::newRow("named pipe") << u"fifo"_s << QByteArray() << false;
+        QTest::newRow("folder") << u"folder"_s << QByteArray() << false;
+        QTest::newRow("device") << u"device"_s << QByteArray() << false;
+    }
+    void readRegularFileOnlyReadsBoundedRegularFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QString path = tmp.filePath(u"history"_s);
+        if (kind == u"file"_s || kind == u"link"_s) {
+            const QString target = kind == u"link"_s ? tmp.filePath(u"target"_s) : path;
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+            if (kind == u"link"_s)
+                QVERIFY(QFile::link(target, path));
+        } else if (kind == u"fifo"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"folder"_s) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == u"device"_s) {
+            path = u"/dev/zero"_s; // endless: only the type check stops it
+        }
+
+        struct stat opened {};
+        const Result<QByteArray> got = readRegularFileOrError(path, 16, &opened);
+        QCOMPARE(got.ok(), read);
+        QCOMPARE(readRegularFile(path, 16).has_value(), read);
+        if (!read) {
+            QCOMPARE(got.error().number, err::FileError);
+            QVERIFY(got.error().description.contains(path));
+            return;
+        }
+        QCOMPARE(got.value(), bytes);
+        QVERIFY(S_ISREG(opened.st_mode));
+        QCOMPARE(qint64(opened.st_size), qint64(bytes.size()));
     }
 
     void userData() {
