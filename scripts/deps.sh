@@ -14,6 +14,8 @@ test_packages=(
     libbenchmark-dev clang libclang-rt-14-dev valgrind
     xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick dbus dbus-x11
     desktop-file-utils appstream dpkg-dev file
+    python3-dbus python3-gi
+    sway wtype wl-clipboard grim qt6-wayland passwd
 )
 
 case "${1:-}" in
