@@ -2,10 +2,12 @@
 
 namespace tally {
 
-TrayResidence::TrayResidence(desktop::TrayIcon* tray, QObject* parent)
-    : QObject(parent), m_tray(tray) {
+TrayResidence::TrayResidence(desktop::TrayIcon* tray, desktop::TrayHostWatcher* host,
+                             QObject* parent)
+    : QObject(parent), m_tray(tray), m_host(host) {
     connect(m_tray, &desktop::TrayIcon::activated, this, &TrayResidence::activated);
-    connect(&m_lateTray, &QTimer::timeout, this, &TrayResidence::lookForTray);
+    connect(m_host, &desktop::TrayHostWatcher::hostAppeared, this, &TrayResidence::onHostAppeared);
+    connect(m_host, &desktop::TrayHostWatcher::hostVanished, this, &TrayResidence::onHostVanished);
     buildMenus();
 }
 
@@ -65,38 +67,36 @@ void TrayResidence::buildMenus() {
 void TrayResidence::SetupTrayIcon(const QString& tip, const QIcon& icon) {
     m_tray->setToolTip(tip);
     m_tray->setIcon(icon);
-    m_tray->setVisible(true);
     m_tray->setContextMenu(m_context.get());
+    m_wanted = true;
+    // No icon before a tray host exists: the first one made settles which
+    // kind of tray the process speaks.
+    m_tray->setVisible(m_host->isHostPresent());
 }
 
-void TrayResidence::WatchForLateTray(int intervalMs, int attempts) {
-    if (m_tray->isShown() || attempts <= 0)
+void TrayResidence::onHostAppeared() {
+    if (!m_wanted)
         return;
-    m_attemptsLeft = attempts;
-    m_lateTray.start(intervalMs);
+    // A fresh icon: the one made for a host that went away does not
+    // register with the new one.
+    m_tray->setVisible(false);
+    m_tray->setVisible(true);
+    Q_EMIT TrayAppeared();
 }
 
-void TrayResidence::lookForTray() {
-    if (!m_tray->isShown() && m_tray->isSystemTrayAvailable()) {
-        // Show it afresh so that the icon embeds into the tray that came up.
-        m_tray->setVisible(false);
-        m_tray->setVisible(true);
-    }
-    if (m_tray->isShown()) {
-        m_lateTray.stop();
-        Q_EMIT TrayAppeared();
+void TrayResidence::onHostVanished() {
+    if (!m_wanted)
         return;
-    }
-    if (--m_attemptsLeft <= 0)
-        m_lateTray.stop();
+    m_tray->setVisible(false);
+    Q_EMIT TrayVanished();
 }
 
 bool TrayResidence::isShown() const {
-    return m_tray->isShown();
+    return m_tray->isShown() && m_host->isHostPresent();
 }
 
 void TrayResidence::RemoveIcon() {
-    m_lateTray.stop();
+    m_wanted = false;
     m_tray->setVisible(false);
 }
 

@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QMenu>
 #include <QObject>
-#include <QTimer>
 #include <memory>
 
 namespace tally {
@@ -14,20 +13,20 @@ namespace tally {
 // submenu mnuHelp, items addressed by their designed indexes. A chosen item
 // arrives as ContextClicked or HelpClicked with its index.
 //
-// A desktop may have no tray at start (a panel that starts later at login)
-// or none at all; the residence then keeps looking for one for a while and
-// says when the icon really shows.
+// A desktop may have no tray at start (a panel that starts later at log-in),
+// lose it (a panel restart) or have none at all: the icon is made only while
+// a tray host is there, made afresh for each host that comes up, and the
+// residence says when it comes and goes.
 class TrayResidence : public QObject {
     Q_OBJECT
 public:
-    explicit TrayResidence(desktop::TrayIcon* tray, QObject* parent = nullptr);
+    TrayResidence(desktop::TrayIcon* tray, desktop::TrayHostWatcher* host,
+                  QObject* parent = nullptr);
     ~TrayResidence() override;
 
     // Tip, icon, shown, then the menu bound to the icon with "Открыть" as
     // its default item.
     void SetupTrayIcon(const QString& tip, const QIcon& icon);
-    // Looks for a tray that appears later, every interval, so many times.
-    void WatchForLateTray(int intervalMs, int attempts);
     // The icon is in a tray the user can see.
     bool isShown() const;
     void RemoveIcon();
@@ -41,20 +40,24 @@ Q_SIGNALS:
     void activated();
     void ContextClicked(int index);
     void HelpClicked(int index);
-    // The icon shows in a tray that was not there when it was set up.
+    // The icon shows in a tray that was not there before.
     void TrayAppeared();
+    // The tray went away and the icon with it.
+    void TrayVanished();
 
 private:
     void buildMenus();
-    void lookForTray();
+    void onHostAppeared();
+    void onHostVanished();
 
     desktop::TrayIcon* m_tray;
+    desktop::TrayHostWatcher* m_host;
     std::unique_ptr<QMenu> m_context;
     QMenu* m_help = nullptr;
     QMap<int, QAction*> m_contextItems;
     QMap<int, QAction*> m_helpItems;
-    QTimer m_lateTray;
-    int m_attemptsLeft = 0;
+    // Set up and not yet removed: the icon follows the tray host.
+    bool m_wanted = false;
 };
 
 } // namespace tally

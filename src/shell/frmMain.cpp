@@ -47,7 +47,7 @@ frmMain::frmMain(Setup setup, QWidget* parent)
     m_toolbar = new MainToolbar(this);
     m_list = new NumberList(this);
     m_gridMenu = new GridContextMenu(this);
-    m_tray = std::make_unique<TrayResidence>(m_setup.services.tray);
+    m_tray = std::make_unique<TrayResidence>(m_setup.services.tray, m_setup.services.trayHost);
 
     if (!m_setup.runEditor) {
         ItemEditorServices editor;
@@ -84,6 +84,7 @@ frmMain::frmMain(Setup setup, QWidget* parent)
     connect(m_tray.get(), &TrayResidence::ContextClicked, this, &frmMain::OnContextMenuClick);
     connect(m_tray.get(), &TrayResidence::HelpClicked, this, &frmMain::OnHelpMenuClick);
     connect(m_tray.get(), &TrayResidence::TrayAppeared, this, &frmMain::OnTrayAppeared);
+    connect(m_tray.get(), &TrayResidence::TrayVanished, this, &frmMain::OnTrayVanished);
 
     m_tmrHide.setSingleShot(true);
     m_tmrHide.setInterval(1);
@@ -122,7 +123,6 @@ void frmMain::Load() {
 void frmMain::SetupTrayIcon() {
     m_tray->SetupTrayIcon(ShortName(m_setup.app.Title, m_setup.app.TitlePrefix),
                           desktop::appIcon(QStringLiteral("A_MAIN")));
-    m_tray->WatchForLateTray(m_setup.lateTrayIntervalMs, m_setup.lateTrayAttempts);
     m_exitRequested = false;
 }
 
@@ -139,6 +139,13 @@ void frmMain::OnTrayAppeared() {
     // A window pushed out of the way for want of a tray now goes into it.
     if (isVisible() && isMinimized())
         hide();
+}
+
+void frmMain::OnTrayVanished() {
+    // The way back into a hidden window went with the tray: the window
+    // comes back where the user can reach it, out of the way.
+    if (!m_unloaded && !isVisible())
+        showMinimized();
 }
 
 void frmMain::LayoutList() {

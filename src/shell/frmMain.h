@@ -39,8 +39,6 @@ public:
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
         // How long to look for a tray that comes up after the program.
-        int lateTrayIntervalMs = 1000;
-        int lateTrayAttempts = 30;
     };
 
     // Runs the load sequence; show() follows, and the first turn of the
@@ -102,6 +100,7 @@ private:
     void HideTick();
     void Unload();
     void OnTrayAppeared();
+    void OnTrayVanished();
     void ApplyLoadState(bool failed);
     void OnKeyAction(KeyAction action);
 

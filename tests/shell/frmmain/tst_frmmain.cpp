@@ -295,20 +295,38 @@ void tst_frmMain::openFromTray() {
 
 void tst_frmMain::lateTray() {
     WindowHarness h;
-    h.start(false, 10);
+    h.start(false);
     h.show();
     QVERIFY(h.window->isVisible());
+    // No icon is made before a tray host exists.
+    QCOMPARE(h.fake.tray.made, 0);
     h.key(Qt::Key_Escape);
     QVERIFY(h.window->isMinimized());
     QSignalSpy appeared(&h.window->tray(), &TrayResidence::TrayAppeared);
 
-    h.fake.tray.available = true; // the panel has come up
-    QTRY_COMPARE(appeared.count(), 1);
+    h.fake.trayHost.setPresent(true); // the panel has come up, however late
+    QCOMPARE(appeared.count(), 1);
+    QCOMPARE(h.fake.tray.made, 1);
+    QVERIFY(h.window->tray().isShown());
     // The window pushed aside for want of a tray goes into it.
     QVERIFY(!h.window->isVisible());
     h.window->OpenWindow();
     QVERIFY(h.window->close() == false);
+    QVERIFY(!h.window->isVisible());
     QVERIFY(!h.window->IsUnloaded());
+
+    // The panel restarts: while it is away the window comes back within
+    // reach, minimised ...
+    h.fake.trayHost.setPresent(false);
+    QVERIFY(!h.window->tray().isShown());
+    QVERIFY(!h.fake.tray.visible);
+    QVERIFY(h.window->isVisible());
+    QVERIFY(h.window->isMinimized());
+    // ... and when it is back, a fresh icon registers with it.
+    h.fake.trayHost.setPresent(true);
+    QCOMPARE(h.fake.tray.made, 2);
+    QVERIFY(h.window->tray().isShown());
+    QVERIFY(!h.window->isVisible());
 }
 
 void tst_frmMain::toggleAutostartTwice() {

@@ -78,8 +78,8 @@ struct WindowHarness {
     }
     QByteArray fileBytes() const { return readBytes(dataFile()); }
 
-    void start(bool trayAvailable = false, int lateTrayIntervalMs = 1000) {
-        fake.tray.available = trayAvailable;
+    void start(bool trayAvailable = false) {
+        fake.trayHost.present = trayAvailable;
         frmMain::Setup setup;
         setup.DataDirectory = dir.path();
         setup.services = fake.services();
@@ -88,7 +88,6 @@ struct WindowHarness {
         setup.locale = vba::LocaleProfile::enUS();
         if (!realEditor)
             setup.runEditor = editor.runner();
-        setup.lateTrayIntervalMs = lateTrayIntervalMs;
         window = std::make_unique<frmMain>(std::move(setup));
     }
     // Shown and past its first turn of the event loop.
