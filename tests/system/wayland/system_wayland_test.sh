@@ -5,7 +5,7 @@
 # tip, a click on it opens the window, its menu holds the right entries,
 # keys raise an item and copy it to the Wayland clipboard, "Выход" ends the
 # program, and a tray host that comes up after the program (the log-in race)
-# still gets the icon.
+# still gets the icon, as does one that goes away and comes back.
 #
 # sway will not run as root: as root, the script hands itself to an
 # unprivileged user of its own (created when missing) and runs as that user.
@@ -21,6 +21,10 @@ source "$(dirname "$script")/../sni/sni_lib.sh"
 require_tools sway swaymsg wtype wl-paste wl-copy grim dbus-daemon setpriv
 find_python
 
+# The user may not enter the folders the clone and its build tree live in
+# (a CI clone under /root): the program with its share/ folder, these
+# scripts and the tray host run from a world-readable copy under /tmp, and
+# the work folder is copied back for whoever reads the results.
 if [ "$(id -u)" -eq 0 ]; then
     if ! id "$test_user" >/dev/null 2>&1; then
         useradd --create-home --shell /bin/bash "$test_user" ||
@@ -28,13 +32,26 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
     rm -rf "$work"
     mkdir -p "$work"
-    chown "$test_user:" "$work"
+    stage=$(mktemp -d /tmp/tallyroll-wayland-run.XXXXXX) || exit 1
+    chmod 0755 "$stage"
+    mkdir -p "$stage/bin" "$stage/tests/system/wayland" "$stage/tests/system/sni"
+    cp "$program" "$stage/bin/tallyroll"
+    program_share="$(dirname "$(dirname "$(readlink -f "$program")")")/share"
+    [ -d "$program_share" ] && cp -r "$program_share" "$stage/share"
+    cp "$script" "$stage/tests/system/wayland/"
+    cp "$sni_dir"/*.sh "$sni_dir"/*.py "$stage/tests/system/sni/"
+    find "$stage" -type d -exec chmod 0755 {} +
+    find "$stage" -type f -exec chmod 0644 {} +
+    chmod 0755 "$stage/bin/tallyroll"
+    mkdir -m 0755 "$stage/work"
+    chown "$test_user:" "$stage/work"
     as_user=(setpriv --reuid="$test_user" --regid="$test_user" --init-groups)
-    "${as_user[@]}" test -w "$work" -a -x "$program" -a -r "$sni_dir/sni_host.py" -a -r "$script" || {
-        echo "FAIL: $test_user cannot reach $work, $program or the test scripts (folder permissions)"
-        exit 1
-    }
-    exec "${as_user[@]}" env TALLYROLL_WAYLAND_AS_USER=1 bash "$script" "$program" "$work"
+    "${as_user[@]}" env TALLYROLL_WAYLAND_AS_USER=1 \
+        bash "$stage/tests/system/wayland/$(basename "$script")" "$stage/bin/tallyroll" "$stage/work"
+    status=$?
+    cp -r "$stage/work/." "$work/" 2>/dev/null
+    rm -rf "$stage"
+    exit "$status"
 fi
 if [ -z "${TALLYROLL_WAYLAND_AS_USER:-}" ]; then
     rm -rf "$work"
@@ -101,7 +118,9 @@ main_pid=""
 starts=0
 start_program() {
     echo "---- start $((++starts))" >>"$log"
-    QT_QPA_PLATFORM=wayland "$program" >>"$log" 2>&1 &
+    # The sound service says in the log what it asked for.
+    QT_QPA_PLATFORM=wayland QT_LOGGING_RULES="tallyroll.sound.info=true" \
+        "$program" >>"$log" 2>&1 &
     main_pid=$!
     pids+=("$main_pid")
 }
@@ -228,6 +247,8 @@ if registered; then
         echo "    (keys lost, attempt $attempt)"
     done
     check "Ctrl+Insert puts \"INV-000006\" on the clipboard (got \"$(clipboard)\")" clipboard_is "INV-000006"
+    check "the copy asks the sound theme for its \"bell\" through canberra" \
+        grep -q 'canberra event "bell"' "$log"
     exit_from_menu
     check "the icon leaves the tray with the program" wait_for 5 unregistered
 else
@@ -250,6 +271,25 @@ if wait_for 5 registered; then
     exit_from_menu
 else
     fail "a tray host that comes up late gets the icon within a second (none in 5 s)"
+    end_program
+fi
+stop_host
+
+# --- The tray host goes away and comes back (a panel restart).
+echo "== tray host restarted under the program"
+start_host
+start_program
+check "the icon registers with the tray host" wait_for 10 registered
+stop_host
+check "the program outlives its tray host" alive
+start_host
+if wait_for 5 registered; then
+    check "a tray host that comes back gets the icon again within a second" registration_delay_within 1.0
+    sni activate || fail "activating the icon after the host came back"
+    check "a click on it opens the window" wait_for 5 window_visible
+    exit_from_menu
+else
+    fail "a tray host that comes back gets the icon again (none in 5 s)"
     end_program
 fi
 stop_host
