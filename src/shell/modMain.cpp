@@ -1,6 +1,7 @@
 #include "shell/modMain.h"
 
 #include "services/desktop/AppIcon.h"
+#include "services/desktop/QtTranslations.h"
 #include "shell/AppObject.h"
 #include "shell/DataDirectory.h"
 #include "shell/FontConfigWarmup.h"
@@ -20,6 +21,7 @@ QString g_dataDirectory;
 int Main(int argc, char** argv) {
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
+    desktop::installQtRussian(application);
     const AppObject app = PublishAppObject();
     // The window hides into the tray; only the unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
