@@ -141,7 +141,8 @@ void tst_frmMain::hideAfterStart() {
     QTRY_VERIFY(!h.window->tmrHide().isActive());
     QCOMPARE(h.window->isVisible(), !tray);
     QVERIFY(!h.window->IsUnloaded());
-    QCOMPARE(h.fake.tray.visible, true);
+    // The icon is made only where a tray host takes it.
+    QCOMPARE(h.fake.tray.visible, tray);
 }
 
 void tst_frmMain::closeCommand_data() {
