@@ -29,7 +29,7 @@ void TrayResidence::buildMenus() {
     };
     QAction* open = addContext(0, QStringLiteral("Открыть"));
     addContext(10, QStringLiteral("-"));
-    QAction* autostart = addContext(13, QStringLiteral("Запускать с Windows"));
+    QAction* autostart = addContext(13, QStringLiteral("Запускать при входе в систему"));
     autostart->setCheckable(true);
     addContext(20, QStringLiteral("-"));
 

@@ -111,7 +111,7 @@ void tst_frmMain::trayMenu() {
     QCOMPARE(tray.mnuContext(0)->text(), QStringLiteral("Открыть"));
     QCOMPARE(tray.mnuContextMenu()->defaultAction(), tray.mnuContext(0));
     QVERIFY(tray.mnuContext(10)->isSeparator());
-    QCOMPARE(tray.mnuContext(13)->text(), QStringLiteral("Запускать с Windows"));
+    QCOMPARE(tray.mnuContext(13)->text(), QStringLiteral("Запускать при входе в систему"));
     QVERIFY(tray.mnuContext(13)->isCheckable());
     QVERIFY(tray.mnuContext(20)->isSeparator());
     QCOMPARE(tray.mnuContext(21)->text(), QStringLiteral("Справка"));
