@@ -254,12 +254,24 @@ void frmMain::RefreshAutostartCheck() {
 }
 
 void frmMain::ToggleAutostart() {
-    QAction* item = m_tray->mnuContext(13);
-    item->setChecked(!item->isChecked());
-    if (item->isChecked())
-        m_setup.services.autostart->enableAutostart(m_setup.app.Guid);
-    else
-        m_setup.services.autostart->disableAutostart(m_setup.app.Guid);
+    desktop::AutostartRegistry* autostart = m_setup.services.autostart;
+    const bool wanted = !m_tray->mnuContext(13)->isChecked();
+    const bool done = wanted ? autostart->enableAutostart(m_setup.app.Guid)
+                             : autostart->disableAutostart(m_setup.app.Guid);
+    // The mark shows what the desktop will do at the next log-in: read back,
+    // not assumed from the click.
+    RefreshAutostartCheck();
+    if (!done) {
+        m_setup.services.messageBox->showMessage(
+            isVisible() ? this : nullptr,
+            wanted ? QStringLiteral("Не удалось включить запуск при входе в систему: папка "
+                                    "автозапуска закрыта для записи или в ней лежит чужой "
+                                    "файл tallyroll.desktop.")
+                   : QStringLiteral("Не удалось выключить запуск при входе в систему: папка "
+                                    "автозапуска закрыта для записи или в ней лежит чужой "
+                                    "файл tallyroll.desktop."),
+            desktop::MessageIcon::Stop);
+    }
 }
 
 void frmMain::OpenHelpContents() {

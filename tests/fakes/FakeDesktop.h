@@ -84,6 +84,9 @@ struct FakeAboutBox : desktop::AboutBox {
 
 struct FakeAutostart : desktop::AutostartRegistry {
     bool enabled = false;
+    // A change that fails leaves the entry as it was (a foreign entry, a
+    // read-only folder).
+    bool changesFail = false;
     QStringList calls;
     bool isAutostartEnabled() override {
         calls << QStringLiteral("isAutostartEnabled");
@@ -91,11 +94,15 @@ struct FakeAutostart : desktop::AutostartRegistry {
     }
     bool enableAutostart(const QString& guid) override {
         calls << QStringLiteral("enableAutostart ") + guid;
+        if (changesFail)
+            return false;
         enabled = true;
         return true;
     }
     bool disableAutostart(const QString& guid) override {
         calls << QStringLiteral("disableAutostart ") + guid;
+        if (changesFail)
+            return false;
         enabled = false;
         return true;
     }

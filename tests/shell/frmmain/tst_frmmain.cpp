@@ -40,6 +40,8 @@ private Q_SLOTS:
     void openFromTray();
     void lateTray();
     void toggleAutostartTwice();
+    void toggleAutostartRefused_data();
+    void toggleAutostartRefused();
     void helpAndAbout();
     void redState();
     void layoutLowerThanToolbar();
@@ -342,9 +344,37 @@ void tst_frmMain::toggleAutostartTwice() {
     QVERIFY(!item->isChecked());
     QVERIFY(!h.fake.autostart.enabled);
     const QString guid = QStringLiteral("{6C1E4F3A-92B7-4D58-A0E3-5B8F17C2D946}");
-    QCOMPARE(h.fake.autostart.calls.mid(1),
-             QStringList({QStringLiteral("enableAutostart ") + guid,
-                          QStringLiteral("disableAutostart ") + guid}));
+    // Each change is read back for the mark.
+    QCOMPARE(h.fake.autostart.calls.mid(1), QStringList({QStringLiteral("enableAutostart ") + guid,
+                                                         QStringLiteral("isAutostartEnabled"),
+                                                         QStringLiteral("disableAutostart ") + guid,
+                                                         QStringLiteral("isAutostartEnabled")}));
+    QVERIFY(h.fake.messageBox.calls.isEmpty());
+}
+
+// A change the desktop refused: the mark stays with the truth and the user
+// is told why, once.
+void tst_frmMain::toggleAutostartRefused_data() {
+    QTest::addColumn<bool>("enabledBefore");
+    QTest::newRow("switching on") << false;
+    QTest::newRow("switching off") << true;
+}
+
+void tst_frmMain::toggleAutostartRefused() {
+    QFETCH(bool, enabledBefore);
+    WindowHarness h;
+    h.fake.autostart.enabled = enabledBefore;
+    h.start(true);
+    QAction* item = h.window->tray().mnuContext(13);
+    QCOMPARE(item->isChecked(), enabledBefore);
+    h.fake.autostart.changesFail = true;
+    item->trigger();
+    QCOMPARE(item->isChecked(), enabledBefore);
+    QCOMPARE(h.fake.messageBox.calls.size(), 1);
+    QCOMPARE(h.fake.messageBox.calls.first().icon, desktop::MessageIcon::Stop);
+    QVERIFY(h.fake.messageBox.calls.first().text.contains(
+        enabledBefore ? QStringLiteral("выключить") : QStringLiteral("включить")));
+    QVERIFY(h.fake.messageBox.calls.first().text.contains(QStringLiteral("tallyroll.desktop")));
 }
 
 void tst_frmMain::helpAndAbout() {
