@@ -10,7 +10,7 @@ namespace tally {
 // and the short name of the title, created with every missing parent. When
 // it cannot be created, one error box (the path, two line breaks, the
 // reason) and the empty text.
-QString PrepareDataDirectory(const QString& title, const QString& titlePrefix,
+QString prepareDataDirectory(const QString& title, const QString& titlePrefix,
                              desktop::MessageBoxService& messageBox);
 
 } // namespace tally

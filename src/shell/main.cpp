@@ -1,5 +1,5 @@
-#include "shell/modMain.h"
+#include "shell/AppStartup.h"
 
 int main(int argc, char** argv) {
-    return tally::Main(argc, argv);
+    return tally::runApplication(argc, argv);
 }
