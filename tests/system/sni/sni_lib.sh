@@ -5,8 +5,8 @@
 
 sni_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# The captions the autostart entry may carry while it is being renamed.
-autostart_captions='Запускать с Windows|Запускать при входе в систему'
+# The autostart entry's caption.
+autostart_captions='Запускать при входе в систему'
 
 failures=0
 pids=()
