@@ -7,6 +7,7 @@ set -euo pipefail
 build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev libfontconfig-dev
+    libxcb1-dev libcanberra-dev qt6-translations-l10n
     fonts-dejavu-core
 )
 test_packages=(
@@ -15,6 +16,8 @@ test_packages=(
     xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick x11-xkb-utils xkb-data dbus dbus-bin dbus-x11
     at-spi2-core python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
     desktop-file-utils appstream dpkg-dev file
+    python3-dbus python3-gi
+    sway wtype wl-clipboard grim qt6-wayland passwd
 )
 
 case "${1:-}" in

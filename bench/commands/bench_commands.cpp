@@ -58,7 +58,7 @@ std::unique_ptr<MainWindow> openWindow(fakes::FakeDesktop& fake, const QString& 
     MainWindow::Setup setup;
     setup.dataDirectory = folder;
     setup.services = fake.services();
-    setup.tray = std::make_unique<TrayResidence>(setup.services.tray);
+    setup.tray = std::make_unique<TrayResidence>(setup.services.tray, setup.services.trayHost);
     setup.locale = vba::LocaleProfile::enUS();
     setup.runEditor = [](QWidget*, const NumberItem&, bool, bool) -> std::optional<NumberItem> {
         return std::nullopt;

@@ -86,6 +86,7 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
     connect(m_tray.get(), &WindowTray::contextEntryClicked, this, &MainWindow::onTrayMenuEntry);
     connect(m_tray.get(), &WindowTray::helpEntryClicked, this, &MainWindow::onHelpMenuEntry);
     connect(m_tray.get(), &WindowTray::trayAppeared, this, &MainWindow::onTrayAppeared);
+    connect(m_tray.get(), &WindowTray::trayVanished, this, &MainWindow::onTrayVanished);
 
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(1);
@@ -122,7 +123,6 @@ void MainWindow::load() {
 
 void MainWindow::setupTrayIcon() {
     m_tray->setupTrayIcon(m_setup.title, desktop::appIcon(QStringLiteral("A_MAIN")));
-    m_tray->watchForLateTray(m_setup.lateTrayIntervalMs, m_setup.lateTrayAttempts);
     m_exitRequested = false;
 }
 
@@ -139,6 +139,13 @@ void MainWindow::onTrayAppeared() {
     // A window pushed out of the way for want of a tray now goes into it.
     if (isVisible() && isMinimized())
         hide();
+}
+
+void MainWindow::onTrayVanished() {
+    // The way back into a hidden window went with the tray: the window
+    // comes back where the user can reach it, out of the way.
+    if (!m_unloaded && !isVisible())
+        showMinimized();
 }
 
 void MainWindow::layoutList() {
@@ -248,11 +255,19 @@ void MainWindow::refreshAutostartCheck() {
 }
 
 void MainWindow::toggleAutostart() {
-    m_tray->setStartWithSessionChecked(!m_tray->isStartWithSessionChecked());
-    if (m_tray->isStartWithSessionChecked())
-        m_setup.services.autostart->enableAutostart(m_setup.appGuid);
-    else
-        m_setup.services.autostart->disableAutostart(m_setup.appGuid);
+    desktop::AutostartRegistry* autostart = m_setup.services.autostart;
+    const bool wanted = !m_tray->isStartWithSessionChecked();
+    const bool done = wanted ? autostart->enableAutostart(m_setup.appGuid)
+                             : autostart->disableAutostart(m_setup.appGuid);
+    // The mark shows what the desktop will do at the next log-in: read back,
+    // not assumed from the click.
+    refreshAutostartCheck();
+    if (!done) {
+        m_setup.services.messageBox->showMessage(
+            isVisible() ? this : nullptr,
+            QString::fromUtf8(wanted ? texts::AutostartOnFailed : texts::AutostartOffFailed),
+            desktop::MessageIcon::Stop);
+    }
 }
 
 void MainWindow::openHelpContents() {

@@ -43,8 +43,6 @@ public:
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
         // How long to look for a tray that comes up after the program.
-        int lateTrayIntervalMs = 1000;
-        int lateTrayAttempts = 30;
     };
 
     // Runs the load sequence; show() follows, and the first turn of the
@@ -112,6 +110,7 @@ private:
     void hideTick();
     void unload();
     void onTrayAppeared();
+    void onTrayVanished();
     void applyLoadState(bool failed);
     void onWindowAction(WindowAction action);
 

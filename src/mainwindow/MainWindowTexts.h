@@ -36,6 +36,13 @@ inline constexpr char LoadFailedDescription[] = "Не удалось прочи�
 
 // The question before a delete follows the quoted name and two line breaks.
 inline constexpr char DeleteQuestion[] = "\n\nУдалить этот элемент?";
+// A start-with-session change the desktop refused.
+inline constexpr char AutostartOnFailed[] =
+    "Не удалось включить запуск при входе в систему: папка автозапуска закрыта для записи "
+    "или в ней лежит чужой файл tallyroll.desktop.";
+inline constexpr char AutostartOffFailed[] =
+    "Не удалось выключить запуск при входе в систему: папка автозапуска закрыта для записи "
+    "или в ней лежит чужой файл tallyroll.desktop.";
 inline constexpr char CopyFailed[] =
     "Не удалось скопировать элемент, применив к нему настроенный формат.";
 

@@ -33,8 +33,6 @@ public:
 
     // Tip, icon, shown, and the menu bound to the icon.
     virtual void setupTrayIcon(const QString& tip, const QIcon& icon) = 0;
-    // Looks for a tray that appears later, every interval, so many times.
-    virtual void watchForLateTray(int intervalMs, int attempts) = 0;
     // The icon is in a tray the user can see.
     virtual bool isShown() const = 0;
     virtual void removeIcon() = 0;
@@ -45,8 +43,12 @@ Q_SIGNALS:
     void activated();
     void contextEntryClicked(TrayMenuEntry entry);
     void helpEntryClicked(HelpMenuEntry entry);
-    // The icon shows in a tray that was not there when it was set up.
+    // The icon shows in a tray that came up after it was set up (late at
+    // log-in, or back after a panel restart); the tray is followed for as
+    // long as the icon is wanted.
     void trayAppeared();
+    // The tray went away and the icon with it.
+    void trayVanished();
 };
 
 } // namespace tally

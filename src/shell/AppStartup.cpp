@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "services/desktop/AppIcon.h"
+#include "services/desktop/QtTranslations.h"
 #include "shell/AppObject.h"
 #include "shell/DataDirectory.h"
 #include "shell/FontConfigWarmup.h"
@@ -21,6 +22,7 @@ QString g_dataDirectory;
 int runApplication(int argc, char** argv) {
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
+    desktop::installQtRussian(application);
     const AppObject app = publishAppObject();
     // The window hides into the tray; only the unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -43,7 +45,7 @@ int runApplication(int argc, char** argv) {
     setup.services = desktop.services();
     setup.title = shortName(app.title, app.titlePrefix);
     setup.appGuid = app.guid;
-    setup.tray = std::make_unique<TrayResidence>(setup.services.tray);
+    setup.tray = std::make_unique<TrayResidence>(setup.services.tray, setup.services.trayHost);
     MainWindow window(std::move(setup));
     QObject::connect(&window, &MainWindow::unloaded, &application,
                      [] { QCoreApplication::exit(0); });

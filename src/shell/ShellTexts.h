@@ -6,7 +6,7 @@ namespace tally::texts {
 
 // The tray menu and its help submenu.
 inline constexpr char TrayOpen[] = "Открыть";
-inline constexpr char TrayStartWithSession[] = "Запускать с Windows";
+inline constexpr char TrayStartWithSession[] = "Запускать при входе в систему";
 inline constexpr char TrayHelp[] = "Справка";
 inline constexpr char TrayExit[] = "Выход";
 inline constexpr char HelpContents[] = "&Содержание...";

@@ -4,10 +4,12 @@
 
 namespace tally {
 
-TrayResidence::TrayResidence(desktop::TrayIcon* tray, QObject* parent)
-    : WindowTray(parent), m_tray(tray) {
+TrayResidence::TrayResidence(desktop::TrayIcon* tray, desktop::TrayHostWatcher* host,
+                             QObject* parent)
+    : WindowTray(parent), m_tray(tray), m_host(host) {
     connect(m_tray, &desktop::TrayIcon::activated, this, &WindowTray::activated);
-    connect(&m_lateTray, &QTimer::timeout, this, &TrayResidence::lookForTray);
+    connect(m_host, &desktop::TrayHostWatcher::hostAppeared, this, &TrayResidence::onHostAppeared);
+    connect(m_host, &desktop::TrayHostWatcher::hostVanished, this, &TrayResidence::onHostVanished);
     buildMenus();
 }
 
@@ -69,38 +71,36 @@ void TrayResidence::buildMenus() {
 void TrayResidence::setupTrayIcon(const QString& tip, const QIcon& icon) {
     m_tray->setToolTip(tip);
     m_tray->setIcon(icon);
-    m_tray->setVisible(true);
     m_tray->setContextMenu(m_context.get());
+    m_wanted = true;
+    // No icon before a tray host exists: the first one made settles which
+    // kind of tray the process speaks.
+    m_tray->setVisible(m_host->isHostPresent());
 }
 
-void TrayResidence::watchForLateTray(int intervalMs, int attempts) {
-    if (m_tray->isShown() || attempts <= 0)
+void TrayResidence::onHostAppeared() {
+    if (!m_wanted)
         return;
-    m_attemptsLeft = attempts;
-    m_lateTray.start(intervalMs);
+    // A fresh icon: the one made for a host that went away does not
+    // register with the new one.
+    m_tray->setVisible(false);
+    m_tray->setVisible(true);
+    Q_EMIT trayAppeared();
 }
 
-void TrayResidence::lookForTray() {
-    if (!m_tray->isShown() && m_tray->isSystemTrayAvailable()) {
-        // Show it afresh so that the icon embeds into the tray that came up.
-        m_tray->setVisible(false);
-        m_tray->setVisible(true);
-    }
-    if (m_tray->isShown()) {
-        m_lateTray.stop();
-        Q_EMIT trayAppeared();
+void TrayResidence::onHostVanished() {
+    if (!m_wanted)
         return;
-    }
-    if (--m_attemptsLeft <= 0)
-        m_lateTray.stop();
+    m_tray->setVisible(false);
+    Q_EMIT trayVanished();
 }
 
 bool TrayResidence::isShown() const {
-    return m_tray->isShown();
+    return m_tray->isShown() && m_host->isHostPresent();
 }
 
 void TrayResidence::removeIcon() {
-    m_lateTray.stop();
+    m_wanted = false;
     m_tray->setVisible(false);
 }
 

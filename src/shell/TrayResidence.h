@@ -5,7 +5,6 @@
 
 #include <QMap>
 #include <QMenu>
-#include <QTimer>
 #include <memory>
 
 namespace tally {
@@ -14,19 +13,20 @@ namespace tally {
 // submenu, entries addressed by TrayMenuEntry and HelpMenuEntry. A chosen
 // entry arrives as contextEntryClicked or helpEntryClicked.
 //
-// A desktop may have no tray at start (a panel that starts later at login)
-// or none at all; the residence then keeps looking for one for a while and
-// says when the icon really shows.
+// A desktop may have no tray at start (a panel that starts later at log-in),
+// lose it (a panel restart) or have none at all: the icon is made only while
+// a tray host is there, made afresh for each host that comes up, and the
+// residence says when it comes and goes.
 class TrayResidence : public WindowTray {
     Q_OBJECT
 public:
-    explicit TrayResidence(desktop::TrayIcon* tray, QObject* parent = nullptr);
+    TrayResidence(desktop::TrayIcon* tray, desktop::TrayHostWatcher* host,
+                  QObject* parent = nullptr);
     ~TrayResidence() override;
 
     // Tip, icon, shown, then the menu bound to the icon with "Открыть" as
     // its default entry.
     void setupTrayIcon(const QString& tip, const QIcon& icon) override;
-    void watchForLateTray(int intervalMs, int attempts) override;
     bool isShown() const override;
     void removeIcon() override;
     bool isStartWithSessionChecked() const override;
@@ -39,15 +39,17 @@ public:
 
 private:
     void buildMenus();
-    void lookForTray();
+    void onHostAppeared();
+    void onHostVanished();
 
     desktop::TrayIcon* m_tray;
+    desktop::TrayHostWatcher* m_host;
     std::unique_ptr<QMenu> m_context;
     QMenu* m_help = nullptr;
     QMap<TrayMenuEntry, QAction*> m_contextItems;
     QMap<HelpMenuEntry, QAction*> m_helpItems;
-    QTimer m_lateTray;
-    int m_attemptsLeft = 0;
+    // Set up and not yet removed: the icon follows the tray host.
+    bool m_wanted = false;
 };
 
 } // namespace tally

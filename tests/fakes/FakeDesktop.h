@@ -84,6 +84,9 @@ struct FakeAboutBox : desktop::AboutBox {
 
 struct FakeAutostart : desktop::AutostartRegistry {
     bool enabled = false;
+    // A change that fails leaves the entry as it was (a foreign entry, a
+    // read-only folder).
+    bool changesFail = false;
     QStringList calls;
     bool isAutostartEnabled() override {
         calls << QStringLiteral("isAutostartEnabled");
@@ -91,11 +94,15 @@ struct FakeAutostart : desktop::AutostartRegistry {
     }
     bool enableAutostart(const QString& guid) override {
         calls << QStringLiteral("enableAutostart ") + guid;
+        if (changesFail)
+            return false;
         enabled = true;
         return true;
     }
     bool disableAutostart(const QString& guid) override {
         calls << QStringLiteral("disableAutostart ") + guid;
+        if (changesFail)
+            return false;
         enabled = false;
         return true;
     }
@@ -139,19 +146,37 @@ struct FakeKeyboard : desktop::KeyboardState {
 };
 
 struct FakeTray : desktop::TrayIcon {
-    bool available = false;
     bool visible = false;
+    // Native icons made so far: each registers with the host there then.
+    int made = 0;
     QString tip;
     QIcon icon;
     QMenu* menu = nullptr;
 
-    bool isSystemTrayAvailable() const override { return available; }
     void setToolTip(const QString& t) override { tip = t; }
     void setIcon(const QIcon& i) override { icon = i; }
-    void setVisible(bool v) override { visible = v; }
-    bool isShown() const override { return visible && available; }
+    void setVisible(bool v) override {
+        if (v && !visible)
+            ++made;
+        visible = v;
+    }
+    bool isShown() const override { return visible; }
     void setContextMenu(QMenu* m) override { menu = m; }
     void activate() { Q_EMIT activated(); }
+};
+
+// A tray host the test brings up and takes away.
+struct FakeTrayHost : desktop::TrayHostWatcher {
+    bool present = false;
+
+    bool isHostPresent() const override { return present; }
+    void setPresent(bool p) {
+        present = p;
+        if (p)
+            Q_EMIT hostAppeared();
+        else
+            Q_EMIT hostVanished();
+    }
 };
 
 // All of them together, wired into a DesktopServices view.
@@ -166,6 +191,7 @@ struct FakeDesktop {
     FakePlacement placement;
     FakeKeyboard keyboard;
     FakeTray tray;
+    FakeTrayHost trayHost;
 
     desktop::DesktopServices services() {
         desktop::DesktopServices s;
@@ -179,6 +205,7 @@ struct FakeDesktop {
         s.placement = &placement;
         s.keyboard = &keyboard;
         s.tray = &tray;
+        s.trayHost = &trayHost;
         return s;
     }
 };

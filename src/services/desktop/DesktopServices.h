@@ -98,23 +98,45 @@ public:
     virtual Qt::KeyboardModifiers heldModifiers() = 0;
 };
 
-// The notification-area icon.
+// The notification-area icon. Nothing reaches the desktop until it is made
+// visible: Qt settles which kind of tray the whole process speaks when the
+// first native icon is made, so it must not be made before a tray host
+// exists (see TrayHostWatcher).
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // Whether a tray host is there to show the icon right now.
-    virtual bool isSystemTrayAvailable() const = 0;
     virtual void setToolTip(const QString& tip) = 0;
     virtual void setIcon(const QIcon& icon) = 0;
+    // Visible makes a native icon with the tip, icon and menu given, which
+    // registers with the tray host there now; hidden lets it go. Hiding and
+    // showing again registers anew with a host that came (back) since.
     virtual void setVisible(bool visible) = 0;
-    // Shown, and a tray host is there to show it.
+    // Made visible (whether a host shows it is the TrayHostWatcher's word).
     virtual bool isShown() const = 0;
     virtual void setContextMenu(QMenu* menu) = 0;
 
 Q_SIGNALS:
     // The user activated the icon (click or double-click).
     void activated();
+};
+
+// Whether the desktop has a notification area to take the icon: a D-Bus
+// tray (a StatusNotifierWatcher with a host) or, on X11, an XEmbed tray.
+// Told by events, for as long as the program runs: a panel may start after
+// the program at log-in, or restart under it.
+class TrayHostWatcher : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool isHostPresent() const = 0;
+
+Q_SIGNALS:
+    // A tray host came up, the first one or a new one after the last went
+    // away: an icon has to register with it afresh.
+    void hostAppeared();
+    // The last tray host went away.
+    void hostVanished();
 };
 
 // The services the windows use, not owned.
@@ -129,6 +151,7 @@ struct DesktopServices {
     PlacementStore* placement = nullptr;
     KeyboardState* keyboard = nullptr;
     TrayIcon* tray = nullptr;
+    TrayHostWatcher* trayHost = nullptr;
 };
 
 // Owns one real implementation of each service.

@@ -1,4 +1,6 @@
 #include "services/desktop/AboutDialog.h"
+#include "services/desktop/AnyTrayHostWatcher.h"
+#include "services/desktop/CanberraBeep.h"
 #include "services/desktop/DesktopServices.h"
 #include "services/desktop/LockFileInstanceGuard.h"
 #include "services/desktop/MessageBoxErrorReporter.h"
@@ -6,9 +8,10 @@
 #include "services/desktop/QtMessageBoxService.h"
 #include "services/desktop/ReadMeOpener.h"
 #include "services/desktop/SettingsPlacementStore.h"
-#include "services/desktop/SystemBeep.h"
+#include "services/desktop/StatusNotifierHostWatcher.h"
 #include "services/desktop/SystemClipboard.h"
 #include "services/desktop/SystemTrayIcon.h"
+#include "services/desktop/XEmbedTrayWatcher.h"
 #include "services/desktop/XdgAutostart.h"
 
 namespace tally::desktop {
@@ -17,7 +20,7 @@ struct RealDesktopServices::Impl {
     SystemClipboard clipboard;
     MessageBoxErrorReporter errorReporter;
     QtMessageBoxService messageBox;
-    SystemBeep beep;
+    CanberraBeep beep;
     ReadMeOpener readMe{&messageBox};
     AboutDialog about;
     XdgAutostart autostart;
@@ -25,6 +28,8 @@ struct RealDesktopServices::Impl {
     LockFileInstanceGuard singleInstance;
     QtKeyboardState keyboard;
     SystemTrayIcon tray;
+    AnyTrayHostWatcher trayHost{
+        {new StatusNotifierHostWatcher(QDBusConnection::sessionBus()), new XEmbedTrayWatcher}};
 };
 
 RealDesktopServices::RealDesktopServices() : m_impl(std::make_unique<Impl>()) {
@@ -38,6 +43,7 @@ RealDesktopServices::RealDesktopServices() : m_impl(std::make_unique<Impl>()) {
     m_view.placement = &m_impl->placement;
     m_view.keyboard = &m_impl->keyboard;
     m_view.tray = &m_impl->tray;
+    m_view.trayHost = &m_impl->trayHost;
 }
 
 RealDesktopServices::~RealDesktopServices() = default;

@@ -10,23 +10,23 @@ namespace tally::testing {
 
 class FakeWindowTray : public WindowTray {
 public:
-    explicit FakeWindowTray(fakes::FakeTray* tray) : m_tray(tray) {
+    FakeWindowTray(fakes::FakeTray* tray, fakes::FakeTrayHost* host) : m_tray(tray), m_host(host) {
         connect(m_tray, &desktop::TrayIcon::activated, this, &WindowTray::activated);
     }
 
     void setupTrayIcon(const QString& tip, const QIcon& icon) override {
         m_tray->setToolTip(tip);
         m_tray->setIcon(icon);
-        m_tray->setVisible(true);
+        m_tray->setVisible(m_host->present);
     }
-    void watchForLateTray(int, int) override {}
-    bool isShown() const override { return m_tray->isShown(); }
+    bool isShown() const override { return m_tray->isShown() && m_host->present; }
     void removeIcon() override { m_tray->setVisible(false); }
     bool isStartWithSessionChecked() const override { return m_checked; }
     void setStartWithSessionChecked(bool checked) override { m_checked = checked; }
 
 private:
     fakes::FakeTray* m_tray;
+    fakes::FakeTrayHost* m_host;
     bool m_checked = false;
 };
 

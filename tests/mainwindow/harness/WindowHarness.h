@@ -87,20 +87,20 @@ struct WindowHarness {
     }
     QByteArray fileBytes() const { return readBytes(dataFile()); }
 
-    void start(bool trayAvailable = false, int lateTrayIntervalMs = 1000) {
-        fake.tray.available = trayAvailable;
+    void start(bool trayAvailable = false) {
+        fake.trayHost.present = trayAvailable;
         MainWindow::Setup setup;
         setup.dataDirectory = dir.path();
         setup.services = fake.services();
         setup.title = title;
         setup.appGuid = appGuid;
-        setup.tray = makeTray ? makeTray(&fake.tray) : std::make_unique<FakeWindowTray>(&fake.tray);
+        setup.tray = makeTray ? makeTray(&fake.tray)
+                              : std::make_unique<FakeWindowTray>(&fake.tray, &fake.trayHost);
         if (clipboardOverride)
             setup.services.clipboard = clipboardOverride;
         setup.locale = vba::LocaleProfile::enUS();
         if (!realEditor)
             setup.runEditor = editor.runner();
-        setup.lateTrayIntervalMs = lateTrayIntervalMs;
         window = std::make_unique<MainWindow>(std::move(setup));
     }
     // Shown and past its first turn of the event loop.

@@ -27,7 +27,7 @@ struct WindowHarness : tally::testing::WindowHarness {
         title = shortName(app.title, app.titlePrefix);
         appGuid = app.guid;
         makeTray = [this](fakes::FakeTray* tray) {
-            auto made = std::make_unique<TrayResidence>(tray);
+            auto made = std::make_unique<TrayResidence>(tray, &fake.trayHost);
             residence = made.get();
             return std::unique_ptr<WindowTray>(std::move(made));
         };
@@ -59,6 +59,8 @@ private Q_SLOTS:
     void openFromTray();
     void lateTray();
     void toggleAutostartTwice();
+    void toggleAutostartRefused_data();
+    void toggleAutostartRefused();
     void helpAndAbout();
     void redState();
     void layoutLowerThanToolbar();
@@ -131,7 +133,7 @@ void tst_WindowLife::trayMenu() {
     QCOMPARE(tray.contextMenu()->defaultAction(), tray.contextEntry(TrayMenuEntry::Open));
     QVERIFY(tray.contextEntry(TrayMenuEntry::SeparatorAfterOpen)->isSeparator());
     QCOMPARE(tray.contextEntry(TrayMenuEntry::StartWithSession)->text(),
-             QStringLiteral("Запускать с Windows"));
+             QStringLiteral("Запускать при входе в систему"));
     QVERIFY(tray.contextEntry(TrayMenuEntry::StartWithSession)->isCheckable());
     QVERIFY(tray.contextEntry(TrayMenuEntry::SeparatorBeforeHelp)->isSeparator());
     QCOMPARE(tray.contextEntry(TrayMenuEntry::Help)->text(), QStringLiteral("Справка"));
@@ -164,7 +166,8 @@ void tst_WindowLife::hideAfterStart() {
     QTRY_VERIFY(!h.window->hideTimer().isActive());
     QCOMPARE(h.window->isVisible(), !tray);
     QVERIFY(!h.window->isUnloaded());
-    QCOMPARE(h.fake.tray.visible, true);
+    // The icon is made only where a tray host takes it.
+    QCOMPARE(h.fake.tray.visible, tray);
 }
 
 void tst_WindowLife::closeCommand_data() {
@@ -318,20 +321,38 @@ void tst_WindowLife::openFromTray() {
 
 void tst_WindowLife::lateTray() {
     WindowHarness h;
-    h.start(false, 10);
+    h.start(false);
     h.show();
     QVERIFY(h.window->isVisible());
+    // No icon is made before a tray host exists.
+    QCOMPARE(h.fake.tray.made, 0);
     h.key(Qt::Key_Escape);
     QVERIFY(h.window->isMinimized());
     QSignalSpy appeared(&h.tray(), &WindowTray::trayAppeared);
 
-    h.fake.tray.available = true; // the panel has come up
-    QTRY_COMPARE(appeared.count(), 1);
+    h.fake.trayHost.setPresent(true); // the panel has come up, however late
+    QCOMPARE(appeared.count(), 1);
+    QCOMPARE(h.fake.tray.made, 1);
+    QVERIFY(h.tray().isShown());
     // The window pushed aside for want of a tray goes into it.
     QVERIFY(!h.window->isVisible());
     h.window->openWindow();
     QVERIFY(h.window->close() == false);
+    QVERIFY(!h.window->isVisible());
     QVERIFY(!h.window->isUnloaded());
+
+    // The panel restarts: while it is away the window comes back within
+    // reach, minimised ...
+    h.fake.trayHost.setPresent(false);
+    QVERIFY(!h.tray().isShown());
+    QVERIFY(!h.fake.tray.visible);
+    QVERIFY(h.window->isVisible());
+    QVERIFY(h.window->isMinimized());
+    // ... and when it is back, a fresh icon registers with it.
+    h.fake.trayHost.setPresent(true);
+    QCOMPARE(h.fake.tray.made, 2);
+    QVERIFY(h.tray().isShown());
+    QVERIFY(!h.window->isVisible());
 }
 
 void tst_WindowLife::toggleAutostartTwice() {
@@ -346,9 +367,37 @@ void tst_WindowLife::toggleAutostartTwice() {
     QVERIFY(!item->isChecked());
     QVERIFY(!h.fake.autostart.enabled);
     const QString guid = QStringLiteral("{6C1E4F3A-92B7-4D58-A0E3-5B8F17C2D946}");
-    QCOMPARE(h.fake.autostart.calls.mid(1),
-             QStringList({QStringLiteral("enableAutostart ") + guid,
-                          QStringLiteral("disableAutostart ") + guid}));
+    // Each change is read back for the mark.
+    QCOMPARE(h.fake.autostart.calls.mid(1), QStringList({QStringLiteral("enableAutostart ") + guid,
+                                                         QStringLiteral("isAutostartEnabled"),
+                                                         QStringLiteral("disableAutostart ") + guid,
+                                                         QStringLiteral("isAutostartEnabled")}));
+    QVERIFY(h.fake.messageBox.calls.isEmpty());
+}
+
+// A change the desktop refused: the mark stays with the truth and the user
+// is told why, once.
+void tst_WindowLife::toggleAutostartRefused_data() {
+    QTest::addColumn<bool>("enabledBefore");
+    QTest::newRow("switching on") << false;
+    QTest::newRow("switching off") << true;
+}
+
+void tst_WindowLife::toggleAutostartRefused() {
+    QFETCH(bool, enabledBefore);
+    WindowHarness h;
+    h.fake.autostart.enabled = enabledBefore;
+    h.start(true);
+    QAction* item = h.tray().contextEntry(TrayMenuEntry::StartWithSession);
+    QCOMPARE(item->isChecked(), enabledBefore);
+    h.fake.autostart.changesFail = true;
+    item->trigger();
+    QCOMPARE(item->isChecked(), enabledBefore);
+    QCOMPARE(h.fake.messageBox.calls.size(), 1);
+    QCOMPARE(h.fake.messageBox.calls.first().icon, desktop::MessageIcon::Stop);
+    QVERIFY(h.fake.messageBox.calls.first().text.contains(
+        enabledBefore ? QStringLiteral("выключить") : QStringLiteral("включить")));
+    QVERIFY(h.fake.messageBox.calls.first().text.contains(QStringLiteral("tallyroll.desktop")));
 }
 
 void tst_WindowLife::helpAndAbout() {

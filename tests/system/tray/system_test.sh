@@ -82,7 +82,8 @@ wait_for 10 xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || { ech
 
 main_pid=""
 start_program() {
-    "$program" >>"$log" 2>&1 &
+    # The sound service says in the log what it asked for.
+    QT_LOGGING_RULES="tallyroll.sound.info=true" "$program" >>"$log" 2>&1 &
     main_pid=$!
     pids+=("$main_pid")
 }
@@ -254,6 +255,11 @@ if wait_for 5 bash -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "INV-0
     pass "Ctrl+Insert copies the rendered value"
 else
     fail "clipboard holds '$(xclip -o -selection clipboard 2>/dev/null)'"
+fi
+if wait_for 5 grep -q 'canberra event "bell"' "$log"; then
+    pass "the copy asks the sound theme for its \"bell\" through canberra"
+else
+    fail "the copy asked canberra for no sound"
 fi
 
 # Hide it again with Esc, then exit from the tray while hidden.

@@ -245,6 +245,19 @@ private Q_SLOTS:
         QCOMPARE(readBytes(autostart.entryPath()), text);
     }
 
+    // A folder that cannot be made or written (a file in its way, which
+    // holds for root too, as a read-only mode does not): the entry is not
+    // written, the answer says so, and the state reads as it really is.
+    void unwritableFolderRefusesTheChange() {
+        const QString blocker = m_tmp.filePath(QStringLiteral("blocked"));
+        writeFile(blocker, "not a folder");
+        XdgAutostart autostart(blocker + QStringLiteral("/autostart"), program());
+        QVERIFY(!autostart.enableAutostart(m_guid));
+        QVERIFY(!autostart.isAutostartEnabled());
+        QVERIFY(!QFileInfo::exists(autostart.entryPath()));
+        QVERIFY(QFile::remove(blocker));
+    }
+
     void staleEntryIsReplaced() {
         XdgAutostart autostart(folder(), program());
         const QString gone = m_tmp.filePath(QStringLiteral("old place/tallyroll"));

@@ -3,6 +3,7 @@
 #include "services/desktop/AboutDialog.h"
 #include "services/desktop/MessageBoxErrorReporter.h"
 #include "services/desktop/QtMessageBoxService.h"
+#include "services/desktop/QtTranslations.h"
 #include "services/desktop/ReadMeOpener.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +99,20 @@ bool anyContains(const QStringList& texts, const QString& part) {
     return false;
 }
 
+// A button a Russian-speaking program must not show: Qt's English texts.
+QStringList englishButtons(const QStringList& buttons) {
+    static const QRegularExpression english(
+        QStringLiteral("^(OK|Cancel|Retry|Yes|No|Close|Abort|Ignore)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (QString text : buttons) {
+        text.remove(QLatin1Char('&'));
+        if (english.match(text.trimmed()).hasMatch())
+            found << text;
+    }
+    return found;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Answer)
@@ -109,6 +125,9 @@ class TestDialogs : public QObject {
     const QString m_title = QString::fromUtf8(appinfo::Title);
 
 private Q_SLOTS:
+    // As at the program's start: Qt's own texts in Russian.
+    void initTestCase() { QVERIFY(installQtRussian(*QCoreApplication::instance())); }
+
     void errorReporter_data() {
         QTest::addColumn<ErrorButtons>("offered");
         QTest::addColumn<Answer>("answer");
@@ -142,6 +161,7 @@ private Q_SLOTS:
         QCOMPARE(seen.title, m_title);
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons.size(), buttons);
+        QCOMPARE(englishButtons(seen.buttons), QStringList());
         // Line breaks stay line breaks; markup is shown as typed.
         QVERIFY(seen.texts.contains(
             QStringLiteral("/home/u/Numbers.v2.XML\n\nНе удалось сохранить файл данных.")));
@@ -188,6 +208,8 @@ private Q_SLOTS:
         QCOMPARE(seen.title, m_title);
         QCOMPARE(int(seen.icon), icon);
         QVERIFY(seen.texts.contains(QStringLiteral("Удалить?")));
+        QVERIFY(!seen.buttons.isEmpty());
+        QCOMPARE(englishButtons(seen.buttons), QStringList());
     }
 
     void titleFollowsTheApplicationName() {
@@ -212,6 +234,8 @@ private Q_SLOTS:
         AboutDialog().showAbout(nullptr, description);
 
         QVERIFY(seen.pixmapShown);
+        QVERIFY(!seen.buttons.isEmpty());
+        QCOMPARE(englishButtons(seen.buttons), QStringList());
         QVERIFY(seen.texts.contains(m_title));
         QVERIFY(anyContains(seen.texts, QStringLiteral("2.00.0011")));
         QVERIFY(seen.texts.contains(AboutDialog::dedication()));

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,17 +65,36 @@ private Q_SLOTS:
         QFETCH(int, activations);
         SystemTrayIcon tray;
         QSignalSpy spy(&tray, &TrayIcon::activated);
+        tray.setVisible(true);
         auto* icon = tray.findChild<QSystemTrayIcon*>();
         QVERIFY(icon);
         Q_EMIT icon->activated(reason);
         QCOMPARE(spy.size(), activations);
     }
 
-    void trayIsShownOnlyWhereThereIsATray() {
+    // Qt settles the kind of tray when the first native icon is made: none
+    // exists before the icon is shown, and each show after a hide makes a
+    // fresh one, carrying what was set before.
+    void trayMakesItsNativeIconOnlyWhenShown() {
         SystemTrayIcon tray;
-        tray.setIcon(appIcon(QStringLiteral("A_MAIN")));
+        QMenu menu;
+        tray.setToolTip(QStringLiteral("Tallyroll"));
+        tray.setContextMenu(&menu);
+        QVERIFY(!tray.findChild<QSystemTrayIcon*>());
+        QVERIFY(!tray.isShown());
         tray.setVisible(true);
-        QCOMPARE(tray.isShown(), QSystemTrayIcon::isSystemTrayAvailable());
+        QPointer<QSystemTrayIcon> first = tray.findChild<QSystemTrayIcon*>();
+        QVERIFY(first);
+        QCOMPARE(first->toolTip(), QStringLiteral("Tallyroll"));
+        QCOMPARE(first->contextMenu(), &menu);
+        QVERIFY(tray.isShown());
+        tray.setVisible(false);
+        QVERIFY(first.isNull());
+        QVERIFY(!tray.isShown());
+        tray.setVisible(true);
+        auto* second = tray.findChild<QSystemTrayIcon*>();
+        QVERIFY(second);
+        QCOMPARE(second->toolTip(), QStringLiteral("Tallyroll"));
     }
 
     void ctrlIsReadFromTheKeyboard() {

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Runs the real program on a virtual X display with no XEmbed tray, beside a
+# StatusNotifierItem tray host on a private session bus, as on the desktops
+# whose tray speaks D-Bus. Checks that the icon registers and reads right, a
+# click on it opens the window, its menu holds the right entries, the check
+# mark follows the autostart entry, "Выход" ends the program; that a tray
+# host coming up after the program (the log-in race) still gets the icon;
+# and that a tray host that goes away and comes back gets it again.
+set -uo pipefail
+
+program=${1:?program path}
+work=${2:?work folder}
+
+source "$(dirname "${BASH_SOURCE[0]}")/sni_lib.sh"
+
+require_tools Xvfb openbox xdotool xprop xwininfo xev dbus-daemon
+find_python
+
+rm -rf "$work"
+mkdir -p "$work"
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+export LANG=C.UTF-8
+unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
+log="$work/program.log"
+trap sni_cleanup EXIT
+
+display=""
+for n in $(seq 130 170); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "FAIL: no free display"; exit 1; }
+export DISPLAY=$display
+Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 xprop -root >/dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
+start_private_bus
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { echo "FAIL: openbox did not start"; exit 1; }
+
+xev -root -event substructure >"$work/x-events.log" 2>&1 &
+pids+=($!)
+
+main_pid=""
+starts=0
+start_program() {
+    echo "---- start $((++starts))" >>"$log"
+    "$program" >>"$log" 2>&1 &
+    main_pid=$!
+    pids+=("$main_pid")
+}
+alive() { kill -0 "$main_pid" 2>/dev/null; }
+main_window() { xdotool search --all --pid "$main_pid" --name '^Tallyroll$' 2>/dev/null | head -n 1; }
+window_visible() {
+    local w; w=$(main_window)
+    [ -n "$w" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+window_hidden() { [ -n "$(main_window)" ] && ! window_visible; }
+# The hide after start follows the first show within a millisecond, too fast
+# to poll: the window manager taking the window into a frame, as the root
+# window's event log shows, says it was shown.
+window_was_shown() {
+    local w; w=$(main_window)
+    [ -n "$w" ] && grep -q "window $(printf '0x%x' "$w"), parent" "$work/x-events.log"
+}
+window_went_into_tray() { window_was_shown && window_hidden; }
+# exit_from_menu: "Выход" from the tray menu, then the program's status.
+exit_from_menu() {
+    local status
+    sni click "Выход" || { fail "clicking \"Выход\""; return 1; }
+    if wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null"; then
+        wait "$main_pid"
+        status=$?
+        if [ "$status" -eq 0 ]; then pass "\"Выход\" ends the program with status 0"; else fail "\"Выход\" ended the program with status $status"; fi
+    else
+        fail "\"Выход\" did not end the program"
+        kill "$main_pid"
+    fi
+}
+# end_program: the way out for a program with no icon and so no menu.
+end_program() {
+    if alive; then
+        kill "$main_pid"
+        wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null" || kill -9 "$main_pid"
+    fi
+    wait "$main_pid" 2>/dev/null
+}
+
+# --- a. The tray host is up before the program.
+echo "== tray host up before the program"
+start_host
+start_program
+check "the icon registers with the tray host" wait_for 10 registered
+if registered; then
+    tip_text=$(tip)
+    check "the icon's tip is \"Tallyroll\" (got \"$tip_text\")" [ "$tip_text" = "Tallyroll" ]
+    check "the window goes into the tray after start" wait_for 10 window_went_into_tray
+    sni activate || fail "activating the icon"
+    check "a click on the icon opens the window (the default, \"Открыть\")" wait_for 5 window_visible
+    check_menu 0
+    autostart_toggle_check
+    # Esc puts the window back into the tray.
+    xdotool windowactivate --sync "$(main_window)" 2>/dev/null
+    xdotool key Escape
+    check "Esc puts the window into the tray" wait_for 5 window_hidden
+    sni click "Открыть" || fail "clicking \"Открыть\""
+    check "\"Открыть\" in the menu opens the window" wait_for 5 window_visible
+    exit_from_menu
+    check "the icon leaves the tray with the program" wait_for 5 unregistered
+else
+    end_program
+fi
+stop_host
+
+# --- b. The tray host comes up 3 s after the program, as at log-in.
+echo "== tray host up 3 s after the program"
+start_program
+program_started=$SECONDS
+check "without a tray the window stays on screen" wait_for 10 window_visible
+while ((SECONDS - program_started < 3)); do sleep 0.2; done
+alive || fail "the program ended without a tray"
+start_host
+if wait_for 5 registered; then
+    check "a tray host that comes up late gets the icon within a second" registration_delay_within 1.0
+    tip_text=$(tip)
+    check "the late icon's tip is \"Tallyroll\" (got \"$tip_text\")" [ "$tip_text" = "Tallyroll" ]
+    sni activate || fail "activating the late icon"
+    check "a click on the late icon shows the window" wait_for 5 window_visible
+    exit_from_menu
+else
+    fail "a tray host that comes up late gets the icon within a second (none in 5 s)"
+    end_program
+fi
+stop_host
+
+# --- c. The tray host goes away and comes back.
+echo "== tray host restarted under the program"
+start_host
+start_program
+check "the icon registers with the tray host" wait_for 10 registered
+wait_for 10 window_went_into_tray
+stop_host
+check "the program outlives its tray host" alive
+start_host
+if wait_for 5 registered; then
+    check "a tray host that comes back gets the icon again within a second" registration_delay_within 1.0
+    sni activate || fail "activating the icon after the host came back"
+    check "a click on it opens the window" wait_for 5 window_visible
+    exit_from_menu
+else
+    fail "a tray host that comes back gets the icon again (none in 5 s)"
+    end_program
+fi
+stop_host
+
+echo "---- tray host log"
+cat "$work/host.log"
+echo "---- program output"
+cat "$log"
+if ((failures > 0)); then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all StatusNotifierItem checks passed"
