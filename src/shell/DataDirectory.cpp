@@ -6,12 +6,15 @@
 
 namespace tally {
 
-QString PrepareDataDirectory(const QString& title, const QString& titlePrefix,
-                             desktop::MessageBoxService& messageBox) {
-    const QString base = userDataFolder();
+QString DataDirectoryPath(const QString& title, const QString& titlePrefix) {
     const QString relative =
         QString::fromUtf8(appinfo::Organization) + QLatin1Char('/') + ShortName(title, titlePrefix);
-    const QString path = joinedPath(base, relative);
+    return joinedPath(userDataFolder(), relative);
+}
+
+QString PrepareDataDirectory(const QString& title, const QString& titlePrefix,
+                             desktop::MessageBoxService& messageBox) {
+    const QString path = DataDirectoryPath(title, titlePrefix);
     if (makeDirectoryPath(path))
         return path;
     messageBox.showMessage(
