@@ -122,7 +122,7 @@ QDBusMessage call(QDBusConnection& connection, const char* method, const QVarian
         serviceName(), QString::fromLatin1(bus::ObjectPath), QString::fromLatin1(bus::InterfaceName),
         QString::fromLatin1(method));
     message.setArguments(arguments);
-    return connection.call(message, QDBus::Block, bus::CallTimeoutMs);
+    return connection.call(message, QDBus::BlockWithGui, bus::CallTimeoutMs);
 }
 
 CommandOutcome errorOutcome(const QDBusMessage& reply) {

@@ -1,9 +1,10 @@
 // The command line as a script types it: which command, which name, --copy,
 // and the usage errors that end with status 2.
 #include "shell/CommandLine.h"
-#include "support/TextLiterals.h"
 
 #include <QTest>
+// After QTest: its templates use the name S.
+#include "support/TextLiterals.h"
 
 using namespace tally;
 
@@ -11,7 +12,7 @@ Q_DECLARE_METATYPE(tally::CommandKind)
 
 class TestCommandLine : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void parses_data();
     void parses();
     void refuses_data();

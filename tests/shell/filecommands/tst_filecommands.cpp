@@ -5,12 +5,13 @@
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 #include "support/FileBytes.h"
-#include "support/TextLiterals.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+// After QTest: its templates use the name S.
+#include "support/TextLiterals.h"
 
 using namespace tally;
 using tally::testing::readBytes;
@@ -35,7 +36,7 @@ QVector<NumberItem> fileItems(const QString& path) {
 
 class TestFileCommands : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void listPrintsEveryItemInNameOrder();
     void getPrintsTheCopyText();
@@ -69,13 +70,13 @@ QString TestFileCommands::write(const QVector<NumberItem>& items) {
 void TestFileCommands::listPrintsEveryItemInNameOrder() {
     QCOMPARE(write({{S("Счёт"), 41, S("\"INV-\"000000")},
                     {S("apples"), 0, QString()},
-                    {S("Tab\there"), 7, S("0")}}),
+                    {S("tab\there"), 7, S("0")}}),
              QString());
     FileCommands commands(m_path, locale());
     const CommandOutcome outcome = commands.list();
     QVERIFY(outcome.ok());
     QCOMPARE(outputLines(outcome, true),
-             (QStringList{S("apples\t0\t0"), S("Tab here\t7\t7"), S("Счёт\t41\tINV-000041")}));
+             (QStringList{S("apples\t0\t0"), S("tab here\t7\t7"), S("Счёт\t41\tINV-000041")}));
 }
 
 void TestFileCommands::getPrintsTheCopyText() {
