@@ -101,20 +101,23 @@ void MainCommands::DeleteItemCommand() {
     m_s.saveItems();
 }
 
-void MainCommands::ChangeValueCommand(int Delta) {
+MainCommands::StepOutcome MainCommands::ChangeValueCommand(int Delta, bool alsoCopy) {
+    StepOutcome outcome;
     const int row = m_s.list->selectedRow();
     if (row < 0)
-        return;
+        return outcome;
     const qint32 V = m_s.items->item(row).value;
     const std::optional<qint32> N =
         stepValue(V, Delta > 0 ? StepDirection::Up : StepDirection::Down);
     if (!N)
-        return;
+        return outcome;
+    outcome.stepped = true;
     m_s.items->setValue(row, *N);
     // The copy comes before the save, whatever started the command.
-    if (m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier))
-        CopyValueCommand();
-    m_s.saveItems();
+    if (alsoCopy || m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier))
+        outcome.copied = CopyValueCommand();
+    outcome.saved = m_s.saveItems();
+    return outcome;
 }
 
 Status MainCommands::CopyOnce() {
@@ -132,21 +135,21 @@ Status MainCommands::CopyOnce() {
     return m_s.services.clipboard->setClipboardText(text.value());
 }
 
-void MainCommands::CopyValueCommand() {
+bool MainCommands::CopyValueCommand() {
     if (m_s.list->selectedRow() < 0)
-        return;
+        return false;
     const QString message = QStringLiteral("Не удалось скопировать элемент, применив к ") +
                             QStringLiteral("нему настроенный формат.");
     for (;;) {
         const Status copied = CopyOnce();
         if (copied) {
             m_s.services.beep->beep();
-            return;
+            return true;
         }
         const ErrorChoice answer = m_s.services.errorReporter->showError(
             copied.error(), ErrorButtons::RetryCancel, message);
         if (answer != ErrorChoice::Retry)
-            return;
+            return false;
     }
 }
 

@@ -28,8 +28,9 @@ public:
         desktop::DesktopServices services;
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         ItemEditorRunner runEditor;
-        // Writes the whole collection; the window stops its change watch around it.
-        std::function<void()> saveItems;
+        // Writes the whole collection; the window stops its change watch
+        // around it. False when the write failed and the user cancelled.
+        std::function<bool()> saveItems;
     };
 
     explicit MainCommands(Surface surface);
@@ -39,8 +40,17 @@ public:
     void AddItemCommand();
     void EditItemCommand(bool FocusName);
     void DeleteItemCommand();
-    void ChangeValueCommand(int Delta);
-    void CopyValueCommand();
+    // What a step did, for a command from outside the window.
+    struct StepOutcome {
+        bool stepped = false; // false at the bound: nothing changed
+        bool copied = false;  // the copy was asked for and made
+        bool saved = false;
+    };
+    // "+" and "-" on the selected row. The copy comes with Ctrl held, as
+    // for the keys, or when alsoCopy asks for it (a script's --copy).
+    StepOutcome ChangeValueCommand(int Delta, bool alsoCopy = false);
+    // True when the selected row's text reached the clipboard.
+    bool CopyValueCommand();
 
     // The double-click on a cell, by the column of the press that began it.
     void ListDoubleClick();

@@ -14,9 +14,9 @@ struct CommandWord {
 };
 
 constexpr CommandWord CommandWords[] = {
-    {"list", CommandKind::List, false, false},   {"get", CommandKind::Get, true, false},
-    {"raise", CommandKind::Raise, true, true},   {"lower", CommandKind::Lower, true, true},
-    {"copy", CommandKind::Copy, true, false},    {"show", CommandKind::Show, false, false},
+    {"list", CommandKind::List, false, false}, {"get", CommandKind::Get, true, false},
+    {"raise", CommandKind::Raise, true, true}, {"lower", CommandKind::Lower, true, true},
+    {"copy", CommandKind::Copy, true, false},  {"show", CommandKind::Show, false, false},
 };
 
 QString quoted(const QString& text) {

@@ -24,12 +24,9 @@ struct FailureName {
 };
 
 constexpr FailureName FailureNames[] = {
-    {CommandFailure::NoSuchItem, "NoSuchItem"},
-    {CommandFailure::AmbiguousName, "AmbiguousName"},
-    {CommandFailure::CannotStep, "CannotStep"},
-    {CommandFailure::FormatFailed, "FormatFailed"},
-    {CommandFailure::CopyFailed, "CopyFailed"},
-    {CommandFailure::FileFailed, "FileFailed"},
+    {CommandFailure::NoSuchItem, "NoSuchItem"}, {CommandFailure::AmbiguousName, "AmbiguousName"},
+    {CommandFailure::CannotStep, "CannotStep"}, {CommandFailure::FormatFailed, "FormatFailed"},
+    {CommandFailure::CopyFailed, "CopyFailed"}, {CommandFailure::FileFailed, "FileFailed"},
 };
 
 } // namespace

@@ -119,8 +119,8 @@ namespace {
 
 QDBusMessage call(QDBusConnection& connection, const char* method, const QVariantList& arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall(
-        serviceName(), QString::fromLatin1(bus::ObjectPath), QString::fromLatin1(bus::InterfaceName),
-        QString::fromLatin1(method));
+        serviceName(), QString::fromLatin1(bus::ObjectPath),
+        QString::fromLatin1(bus::InterfaceName), QString::fromLatin1(method));
     message.setArguments(arguments);
     return connection.call(message, QDBus::BlockWithGui, bus::CallTimeoutMs);
 }
@@ -177,8 +177,7 @@ CommandOutcome BusCounterCommands::show() {
 bool programOnBus(QDBusConnection connection) {
     if (!connection.isConnected() || !connection.interface())
         return false;
-    const QDBusReply<bool> registered =
-        connection.interface()->isServiceRegistered(serviceName());
+    const QDBusReply<bool> registered = connection.interface()->isServiceRegistered(serviceName());
     return registered.isValid() && registered.value();
 }
 

@@ -46,9 +46,9 @@ FileCommands::FileCommands(QString dataFilePath, vba::LocaleProfile locale)
       m_store(m_items, m_dataFilePath, m_locale) {}
 
 CommandOutcome FileCommands::fileFailed(const QString& what) const {
-    return CommandOutcome::failed(CommandFailure::FileFailed,
-                                  QStringLiteral("файл данных ") + m_dataFilePath + QStringLiteral(": ") +
-                                      what);
+    return CommandOutcome::failed(CommandFailure::FileFailed, QStringLiteral("файл данных ") +
+                                                                  m_dataFilePath +
+                                                                  QStringLiteral(": ") + what);
 }
 
 CommandOutcome FileCommands::load() {

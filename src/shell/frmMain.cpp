@@ -66,7 +66,7 @@ frmMain::frmMain(Setup setup, QWidget* parent)
     surface.services = m_setup.services;
     surface.locale = m_setup.locale;
     surface.runEditor = m_setup.runEditor;
-    surface.saveItems = [this] { SaveItems(); };
+    surface.saveItems = [this] { return SaveItems(); };
     m_commands = std::make_unique<MainCommands>(std::move(surface));
 
     m_keys = new KeyPreview([this](KeyAction action) { OnKeyAction(action); },
@@ -176,6 +176,12 @@ void frmMain::showEvent(QShowEvent* event) {
 }
 
 void frmMain::OpenWindow() {
+    // Asked for right after start (a script's "show"): the hide into the
+    // tray that start-up still has pending must not follow.
+    if (m_tmrHide.isActive()) {
+        m_tmrHide.stop();
+        LayoutList();
+    }
     show();
     desktop::bringToFront(this);
 }
@@ -325,11 +331,12 @@ void frmMain::RefreshTick() {
     m_store->reloadIfChanged();
 }
 
-void frmMain::SaveItems() {
+bool frmMain::SaveItems() {
     m_tmrRefresh.stop();
-    saveWithRetryPrompt(*m_store, *m_setup.services.errorReporter);
+    const bool saved = saveWithRetryPrompt(*m_store, *m_setup.services.errorReporter);
     if (!m_unloaded)
         m_tmrRefresh.start();
+    return saved;
 }
 
 bool frmMain::IsRed() const {

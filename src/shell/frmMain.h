@@ -70,7 +70,8 @@ public:
 
     // The change watch's tick, and the save that every change ends in.
     void RefreshTick();
-    void SaveItems();
+    // False when the write failed and the user cancelled the retry.
+    bool SaveItems();
 
     const QString& DataFilePath() const { return m_dataFilePath; }
     bool ExitRequested() const { return m_exitRequested; }

@@ -28,25 +28,35 @@ void TestCommandLine::parses_data() {
     QTest::addColumn<bool>("copy");
     QTest::addColumn<bool>("needsProgram");
 
-    QTest::newRow("nothing: the tray") << QStringList() << CommandKind::StartTray << QString() << false << false;
+    QTest::newRow("nothing: the tray")
+        << QStringList() << CommandKind::StartTray << QString() << false << false;
     QTest::newRow("Qt's own option: the tray")
-        << QStringList{S("-platform"), S("xcb")} << CommandKind::StartTray << QString() << false << false;
-    QTest::newRow("list") << QStringList{S("list")} << CommandKind::List << QString() << false << false;
+        << QStringList{S("-platform"), S("xcb")} << CommandKind::StartTray << QString() << false
+        << false;
+    QTest::newRow("list") << QStringList{S("list")} << CommandKind::List << QString() << false
+                          << false;
     QTest::newRow("get keeps case and spaces")
         << QStringList{S("get"), S(" Счёт ")} << CommandKind::Get << S(" Счёт ") << false << false;
-    QTest::newRow("raise") << QStringList{S("raise"), S("Счёт")} << CommandKind::Raise << S("Счёт") << false << false;
-    QTest::newRow("raise --copy after the name")
-        << QStringList{S("raise"), S("Счёт"), S("--copy")} << CommandKind::Raise << S("Счёт") << true << true;
-    QTest::newRow("lower --copy before the name")
-        << QStringList{S("lower"), S("--copy"), S("a")} << CommandKind::Lower << S("a") << true << true;
+    QTest::newRow("raise") << QStringList{S("raise"), S("Счёт")} << CommandKind::Raise << S("Счёт")
+                           << false << false;
+    QTest::newRow("raise --copy after the name") << QStringList{S("raise"), S("Счёт"), S("--copy")}
+                                                 << CommandKind::Raise << S("Счёт") << true << true;
+    QTest::newRow("lower --copy before the name") << QStringList{S("lower"), S("--copy"), S("a")}
+                                                  << CommandKind::Lower << S("a") << true << true;
     QTest::newRow("a name after -- may begin with a dash")
-        << QStringList{S("get"), S("--"), S("--copy")} << CommandKind::Get << S("--copy") << false << false;
-    QTest::newRow("empty name") << QStringList{S("get"), QString()} << CommandKind::Get << QString() << false << false;
-    QTest::newRow("copy") << QStringList{S("copy"), S("x")} << CommandKind::Copy << S("x") << false << true;
-    QTest::newRow("show") << QStringList{S("show")} << CommandKind::Show << QString() << false << true;
-    QTest::newRow("--help") << QStringList{S("--help")} << CommandKind::Help << QString() << false << false;
+        << QStringList{S("get"), S("--"), S("--copy")} << CommandKind::Get << S("--copy") << false
+        << false;
+    QTest::newRow("empty name") << QStringList{S("get"), QString()} << CommandKind::Get << QString()
+                                << false << false;
+    QTest::newRow("copy") << QStringList{S("copy"), S("x")} << CommandKind::Copy << S("x") << false
+                          << true;
+    QTest::newRow("show") << QStringList{S("show")} << CommandKind::Show << QString() << false
+                          << true;
+    QTest::newRow("--help") << QStringList{S("--help")} << CommandKind::Help << QString() << false
+                            << false;
     QTest::newRow("-h") << QStringList{S("-h")} << CommandKind::Help << QString() << false << false;
-    QTest::newRow("--version") << QStringList{S("--version")} << CommandKind::Version << QString() << false << false;
+    QTest::newRow("--version") << QStringList{S("--version")} << CommandKind::Version << QString()
+                               << false << false;
 }
 
 void TestCommandLine::parses() {
@@ -71,8 +81,10 @@ void TestCommandLine::refuses_data() {
     QTest::newRow("two names") << QStringList{S("get"), S("a"), S("b")} << S("\"b\"");
     QTest::newRow("list takes no name") << QStringList{S("list"), S("a")} << S("\"a\"");
     QTest::newRow("--copy on get") << QStringList{S("get"), S("a"), S("--copy")} << S("\"--copy\"");
-    QTest::newRow("--copy on copy") << QStringList{S("copy"), S("a"), S("--copy")} << S("\"--copy\"");
-    QTest::newRow("unknown option on raise") << QStringList{S("raise"), S("a"), S("-c")} << S("\"-c\"");
+    QTest::newRow("--copy on copy")
+        << QStringList{S("copy"), S("a"), S("--copy")} << S("\"--copy\"");
+    QTest::newRow("unknown option on raise")
+        << QStringList{S("raise"), S("a"), S("-c")} << S("\"-c\"");
     QTest::newRow("--help with more") << QStringList{S("--help"), S("list")} << S("\"list\"");
     QTest::newRow("--version with more") << QStringList{S("--version"), S("x")} << S("\"x\"");
 }

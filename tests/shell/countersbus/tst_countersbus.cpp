@@ -219,7 +219,8 @@ void TestCountersBus::noProgramIsUnreachable() {
 
 void TestCountersBus::startProgramWaitsBoundedForTheName() {
     // Already there: nothing started.
-    QCOMPARE(startProgram(QDBusConnection(m_clientName), S("/nonexistent/tallyroll"), 1000), QString());
+    QCOMPARE(startProgram(QDBusConnection(m_clientName), S("/nonexistent/tallyroll"), 1000),
+             QString());
     m_service.reset();
     // A program that never takes the name: a bounded wait, then the reason.
     QVERIFY(!startProgram(QDBusConnection(m_clientName), S("/bin/true"), 500).isEmpty());

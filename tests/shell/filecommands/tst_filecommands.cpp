@@ -93,7 +93,8 @@ void TestFileCommands::stepSavesOnceAndPrintsTheNewText_data() {
     QTest::addColumn<qint32>("after");
     QTest::addColumn<QString>("text");
     QTest::newRow("raise") << StepDirection::Up << 41 << 42 << S("INV-000042");
-    QTest::newRow("raise to the top") << StepDirection::Up << 2147483646 << 2147483647 << S("INV-2147483647");
+    QTest::newRow("raise to the top")
+        << StepDirection::Up << 2147483646 << 2147483647 << S("INV-2147483647");
     QTest::newRow("lower") << StepDirection::Down << 41 << 40 << S("INV-000040");
     QTest::newRow("lower to zero") << StepDirection::Down << 1 << 0 << S("INV-000000");
 }
@@ -102,14 +103,15 @@ void TestFileCommands::stepSavesOnceAndPrintsTheNewText() {
     QFETCH(StepDirection, direction);
     QFETCH(qint32, before);
     QFETCH(qint32, after);
-    QCOMPARE(write({{S("Счёт"), before, S("\"INV-\"000000")}, {S("счёт"), 5, QString()}}), QString());
+    QCOMPARE(write({{S("Счёт"), before, S("\"INV-\"000000")}, {S("счёт"), 5, QString()}}),
+             QString());
     FileCommands commands(m_path, locale());
     const CommandOutcome outcome = commands.step(S("Счёт"), direction, false);
     QVERIFY2(outcome.ok(), qPrintable(outcome.message));
     QTEST(outcome.text, "text");
     // Only the exact name moved; the one that differs in case did not.
-    QCOMPARE(fileItems(m_path),
-             (QVector<NumberItem>{{S("Счёт"), after, S("\"INV-\"000000")}, {S("счёт"), 5, QString()}}));
+    QCOMPARE(fileItems(m_path), (QVector<NumberItem>{{S("Счёт"), after, S("\"INV-\"000000")},
+                                                     {S("счёт"), 5, QString()}}));
 }
 
 void TestFileCommands::failuresLeaveTheFileAlone_data() {
@@ -117,9 +119,12 @@ void TestFileCommands::failuresLeaveTheFileAlone_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<CommandFailure>("failure");
     QTest::addColumn<QString>("message");
-    QTest::newRow("get: no such item") << S("get") << S("Нет") << CommandFailure::NoSuchItem << S("нет элемента \"Нет\"");
-    QTest::newRow("raise: case differs") << S("raise") << S("top") << CommandFailure::NoSuchItem << S("нет элемента \"top\"");
-    QTest::newRow("raise: spaces differ") << S("raise") << S(" Top") << CommandFailure::NoSuchItem << S("нет элемента \" Top\"");
+    QTest::newRow("get: no such item")
+        << S("get") << S("Нет") << CommandFailure::NoSuchItem << S("нет элемента \"Нет\"");
+    QTest::newRow("raise: case differs")
+        << S("raise") << S("top") << CommandFailure::NoSuchItem << S("нет элемента \"top\"");
+    QTest::newRow("raise: spaces differ")
+        << S("raise") << S(" Top") << CommandFailure::NoSuchItem << S("нет элемента \" Top\"");
     QTest::newRow("get: shared name") << S("get") << S("Twice") << CommandFailure::AmbiguousName
                                       << S("имя \"Twice\" носят несколько элементов (2)");
     QTest::newRow("lower: shared name") << S("lower") << S("Twice") << CommandFailure::AmbiguousName
@@ -141,9 +146,10 @@ void TestFileCommands::failuresLeaveTheFileAlone() {
     const QByteArray before = readBytes(m_path);
     const QDateTime modified = QFileInfo(m_path).lastModified();
     FileCommands commands(m_path, locale());
-    const CommandOutcome outcome = command == S("get")     ? commands.get(name)
-                                   : command == S("raise") ? commands.step(name, StepDirection::Up, false)
-                                                           : commands.step(name, StepDirection::Down, false);
+    const CommandOutcome outcome = command == S("get") ? commands.get(name)
+                                   : command == S("raise")
+                                       ? commands.step(name, StepDirection::Up, false)
+                                       : commands.step(name, StepDirection::Down, false);
     QVERIFY(!outcome.ok());
     QTEST(outcome.failure, "failure");
     QTEST(outcome.message, "message");
@@ -152,7 +158,8 @@ void TestFileCommands::failuresLeaveTheFileAlone() {
 }
 
 void TestFileCommands::aBrokenFileIsNeverWrittenOver() {
-    const QByteArray broken = "<?xml version=\"1.0\"?><Tallybook><NumberItem Name=\"a\" Value=\"1\"";
+    const QByteArray broken =
+        "<?xml version=\"1.0\"?><Tallybook><NumberItem Name=\"a\" Value=\"1\"";
     QVERIFY(writeBytes(m_path, broken));
     FileCommands commands(m_path, locale());
     for (const CommandOutcome& outcome :
