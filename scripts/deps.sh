@@ -12,7 +12,7 @@ build_packages=(
 test_packages=(
     "${build_packages[@]}"
     libbenchmark-dev clang libclang-rt-14-dev valgrind
-    xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick dbus dbus-x11
+    xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick dbus dbus-x11 libglib2.0-bin
     desktop-file-utils appstream dpkg-dev file
 )
 

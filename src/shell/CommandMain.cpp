@@ -24,6 +24,14 @@ void write(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// A script reads standard error as one line: Qt's own chatter (the bus
+// thread's warnings while the process ends) is kept out of it. Critical and
+// fatal messages still show.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        write(stderr, qFormatLogMessage(type, context, text) + QLatin1Char('\n'));
+}
+
 int fail(const QString& message, ExitStatus status) {
     write(stderr, QStringLiteral("tallyroll: ") + message + QLatin1Char('\n'));
     return static_cast<int>(status);
@@ -43,6 +51,7 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
         return static_cast<int>(ExitStatus::Success);
     }
 
+    qInstallMessageHandler(quietMessages);
     QCoreApplication application(argc, argv);
     const AppObject app = PublishAppObject();
     QDBusConnection connection = QDBusConnection::sessionBus();

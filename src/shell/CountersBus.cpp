@@ -110,10 +110,11 @@ void CountersBusService::Show() {
 
 // --- the client's side
 
+// The client reads the rows from the reply itself and registers no types:
+// a short-lived process keeps nothing in Qt's type registry that the bus
+// thread could still reach while the process ends.
 BusCounterCommands::BusCounterCommands(QDBusConnection connection)
-    : m_connection(std::move(connection)) {
-    registerBusTypes();
-}
+    : m_connection(std::move(connection)) {}
 
 namespace {
 
@@ -146,11 +147,18 @@ CommandOutcome BusCounterCommands::list() {
     const QDBusMessage reply = call(m_connection, "List", {});
     if (reply.type() != QDBusMessage::ReplyMessage)
         return errorOutcome(reply);
-    const QDBusReply<QList<ListedItem>> items(reply);
-    if (!items.isValid())
+    if (reply.arguments().size() != 1 || !reply.arguments().first().canConvert<QDBusArgument>() ||
+        reply.signature() != QLatin1String("a(sis)"))
         return unreachable(QStringLiteral("неожиданный ответ"));
+    const QDBusArgument rows = reply.arguments().first().value<QDBusArgument>();
     CommandOutcome outcome;
-    outcome.items = items.value();
+    rows.beginArray();
+    while (!rows.atEnd()) {
+        ListedItem item;
+        rows >> item;
+        outcome.items.append(item);
+    }
+    rows.endArray();
     return outcome;
 }
 
