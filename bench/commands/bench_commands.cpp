@@ -14,8 +14,9 @@
 //   bench_commands [disk folder]   (default: the system's temporary folder)
 
 #include "fakes/FakeDesktop.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberList.h"
-#include "shell/frmMain.h"
+#include "shell/TrayResidence.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 
@@ -53,19 +54,20 @@ void touch(const QString& path, int step) {
                                             std::chrono::seconds(step));
 }
 
-std::unique_ptr<frmMain> openWindow(fakes::FakeDesktop& fake, const QString& folder) {
-    frmMain::Setup setup;
-    setup.DataDirectory = folder;
+std::unique_ptr<MainWindow> openWindow(fakes::FakeDesktop& fake, const QString& folder) {
+    MainWindow::Setup setup;
+    setup.dataDirectory = folder;
     setup.services = fake.services();
+    setup.tray = std::make_unique<TrayResidence>(setup.services.tray);
     setup.locale = vba::LocaleProfile::enUS();
     setup.runEditor = [](QWidget*, const NumberItem&, bool, bool) -> std::optional<NumberItem> {
         return std::nullopt;
     };
-    auto window = std::make_unique<frmMain>(std::move(setup));
+    auto window = std::make_unique<MainWindow>(std::move(setup));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         std::fprintf(stderr, "the window was not exposed\n");
-    window->tmrRefresh().stop(); // only the measured ticks
+    window->refreshTimer().stop(); // only the measured ticks
     return window;
 }
 
@@ -79,7 +81,7 @@ bool keypress(const QString& base, const char* label) {
         return false;
     fakes::FakeDesktop fake;
     auto window = openWindow(fake, dir.path());
-    window->lvNumbers()->selectRow(500);
+    window->numberList()->selectRow(500);
     QWindow* target = window->windowHandle();
     std::vector<double> us;
     for (int i = 0; i < 401; ++i) {
@@ -119,13 +121,13 @@ void reload() {
     {
         fakes::FakeDesktop fake;
         auto window = openWindow(fake, dir.path());
-        window->lvNumbers()->selectRow(10);
+        window->numberList()->selectRow(10);
         for (int i = 0; i < 7; ++i) {
             touch(path, 1);
             QElapsedTimer clock;
             clock.start();
-            window->RefreshTick();
-            window->lvNumbers()->viewport()->repaint();
+            window->refreshTick();
+            window->numberList()->viewport()->repaint();
             QCoreApplication::processEvents();
             listMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         }

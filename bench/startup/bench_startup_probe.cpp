@@ -2,7 +2,7 @@
 // moment its main window hides into the tray and then ends it.
 
 #include "ProbeReport.h"
-#include "shell/modMain.h"
+#include "shell/AppStartup.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,7 +15,7 @@ class HideWatch : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide && watched->objectName() == QLatin1String("frmMain") &&
+        if (event->type() == QEvent::Hide && watched->objectName() == QLatin1String("mainWindow") &&
             !m_done) {
             m_done = true;
             ReportHidden();
@@ -36,5 +36,5 @@ void installWatch() {
 Q_COREAPP_STARTUP_FUNCTION(installWatch)
 
 int main(int argc, char** argv) {
-    return tally::Main(argc, argv);
+    return tally::runApplication(argc, argv);
 }

@@ -2,7 +2,7 @@
 
 namespace tally {
 
-ItemEditorRunner MakeItemEditorRunner(ItemEditorServices services) {
+ItemEditorRunner makeItemEditorRunner(ItemEditorServices services) {
     return [services](QWidget* owner, const NumberItem& item, bool newItem, bool focusName) {
         return runItemEditor(services, owner, item, newItem, focusName);
     };

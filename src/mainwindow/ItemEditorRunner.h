@@ -17,6 +17,6 @@ using ItemEditorRunner = std::function<std::optional<NumberItem>(
     QWidget* owner, const NumberItem& item, bool newItem, bool focusName)>;
 
 // The real dialog with the given services.
-ItemEditorRunner MakeItemEditorRunner(ItemEditorServices services);
+ItemEditorRunner makeItemEditorRunner(ItemEditorServices services);
 
 } // namespace tally

@@ -1,6 +1,5 @@
 #include "mainwindow/KeyMap.h"
 
-#include "mainwindow/CommandKeys.h"
 #include "services/desktop/KeyModifiers.h"
 
 #include <QKeyEvent>
@@ -8,77 +7,67 @@
 namespace tally {
 
 namespace {
-QString CommandOfCharacter(QChar c) {
-    if (c == QLatin1Char('+') || c == QLatin1Char('='))
-        return keys::IncValue();
-    if (c == QLatin1Char('-') || c == QLatin1Char('_'))
-        return keys::DecValue();
-    return {};
-}
+struct WindowKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    WindowAction action;
+};
+constexpr WindowKey WindowKeys[] = {
+    {Qt::Key_F1, Qt::ShiftModifier, WindowAction::AboutBox},
+    {Qt::Key_F1, Qt::NoModifier, WindowAction::HelpContents},
+    {Qt::Key_Escape, Qt::NoModifier, WindowAction::HideWindow},
+};
+
+// The key codes of the printable ASCII characters are the characters.
+constexpr int LastAsciiKey = 0x7e;
 } // namespace
 
-KeyAction MapKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
+KeyDownAction mapKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers held = modifiers & desktop::CommandModifiers;
-    const bool none = held == Qt::NoModifier;
-    switch (qtKey) {
-    case Qt::Key_F1:
-        if (held == Qt::ShiftModifier)
-            return KeyAction::AboutBox;
-        return none ? KeyAction::HelpContents : KeyAction::None;
-    case Qt::Key_Insert:
-        if (held == Qt::ControlModifier)
-            return KeyAction::CopyValue;
-        return none ? KeyAction::AddItem : KeyAction::None;
-    case Qt::Key_F2:
-        return none ? KeyAction::EditItem : KeyAction::None;
-    case Qt::Key_Delete:
-        return none ? KeyAction::DelItem : KeyAction::None;
-    case Qt::Key_Escape:
-        return none ? KeyAction::HideWindow : KeyAction::None;
-    default:
-        return KeyAction::None;
+    for (const WindowKey& k : WindowKeys) {
+        if (k.key == qtKey && k.modifiers == held)
+            return k.action;
     }
+    if (const std::optional<ItemCommand> command = itemCommandOfKey(qtKey, held))
+        return *command;
+    return std::monostate{};
 }
 
-QString MapTypedCharacter(int qtKey, const QString& text, Qt::KeyboardModifiers modifiers) {
+std::optional<ItemCommand> mapTypedCharacter(int qtKey, const QString& text,
+                                             Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::AltModifier)
-        return {};
+        return std::nullopt;
     if (text.size() == 1 && text.at(0).isPrint())
-        return CommandOfCharacter(text.at(0));
-    if (!(modifiers & Qt::ControlModifier))
-        return {};
-    switch (qtKey) {
-    case Qt::Key_Plus:
-        return CommandOfCharacter(QLatin1Char('+'));
-    case Qt::Key_Equal:
-        return CommandOfCharacter(QLatin1Char('='));
-    case Qt::Key_Minus:
-        return CommandOfCharacter(QLatin1Char('-'));
-    case Qt::Key_Underscore:
-        return CommandOfCharacter(QLatin1Char('_'));
-    default:
-        return {};
-    }
+        return itemCommandOfCharacter(text.at(0));
+    if (!(modifiers & Qt::ControlModifier) || qtKey <= 0x20 || qtKey > LastAsciiKey)
+        return std::nullopt;
+    return itemCommandOfCharacter(QChar(qtKey));
 }
 
-KeyPreview::KeyPreview(KeyDownHandler onKeyDown, CharacterHandler onCharacter, QObject* parent)
-    : QObject(parent), m_onKeyDown(std::move(onKeyDown)), m_onCharacter(std::move(onCharacter)) {}
+KeyPreview::KeyPreview(CommandHandler onCommand, WindowActionHandler onWindowAction,
+                       QObject* parent)
+    : QObject(parent), m_onCommand(std::move(onCommand)),
+      m_onWindowAction(std::move(onWindowAction)) {}
 
-void KeyPreview::Preview(const QKeyEvent& event) {
-    const KeyAction action = MapKeyDown(event.key(), event.modifiers());
-    if (action != KeyAction::None) {
-        m_onKeyDown(action);
+void KeyPreview::preview(const QKeyEvent& event) {
+    const KeyDownAction action = mapKeyDown(event.key(), event.modifiers());
+    if (const auto* command = std::get_if<ItemCommand>(&action)) {
+        m_onCommand(*command);
         return;
     }
-    const QString key = MapTypedCharacter(event.key(), event.text(), event.modifiers());
-    if (!key.isEmpty())
-        m_onCharacter(key);
+    if (const auto* windowAction = std::get_if<WindowAction>(&action)) {
+        m_onWindowAction(*windowAction);
+        return;
+    }
+    if (const std::optional<ItemCommand> command =
+            mapTypedCharacter(event.key(), event.text(), event.modifiers()))
+        m_onCommand(*command);
 }
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     Q_UNUSED(watched);
     if (event->type() == QEvent::KeyPress)
-        Preview(*static_cast<QKeyEvent*>(event));
+        preview(*static_cast<QKeyEvent*>(event));
     return false;
 }
 

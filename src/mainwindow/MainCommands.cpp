@@ -1,10 +1,11 @@
 #include "mainwindow/MainCommands.h"
 
-#include "mainwindow/CommandKeys.h"
-#include "mainwindow/GridContextMenu.h"
+#include "mainwindow/ListContextMenu.h"
+#include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/NumberList.h"
 #include "services/vba/Format.h"
 #include "store/ItemCollection.h"
+#include "store/ItemLookup.h"
 #include "store/ValueRule.h"
 
 #include <QWidget>
@@ -20,22 +21,30 @@ Error noSelectedRow() {
 
 MainCommands::MainCommands(Surface surface) : m_s(std::move(surface)) {}
 
-void MainCommands::ExecuteCommand(const QString& Key) {
-    if (Key == keys::AddItem())
-        AddItemCommand();
-    else if (Key == keys::DelItem())
-        DeleteItemCommand();
-    else if (Key == keys::EditItem())
-        EditItemCommand(true);
-    else if (Key == keys::CopyValue())
-        CopyValueCommand();
-    else if (Key == keys::IncValue())
-        ChangeValueCommand(+1);
-    else if (Key == keys::DecValue())
-        ChangeValueCommand(-1);
+void MainCommands::execute(ItemCommand command) {
+    switch (command) {
+    case ItemCommand::Add:
+        addItem();
+        break;
+    case ItemCommand::Delete:
+        deleteItem();
+        break;
+    case ItemCommand::Edit:
+        editItem(true);
+        break;
+    case ItemCommand::Copy:
+        copyValue();
+        break;
+    case ItemCommand::Raise:
+        changeValue(+1);
+        break;
+    case ItemCommand::Lower:
+        changeValue(-1);
+        break;
+    }
 }
 
-void MainCommands::AddItemCommand() {
+void MainCommands::addItem() {
     const std::optional<NumberItem> added = m_s.runEditor(m_s.owner, NumberItem{}, true, true);
     if (!added)
         return;
@@ -58,14 +67,14 @@ int MainCommands::findRowAfterDialog(quint64 rowId, const NumberItem& shown) con
     return -1;
 }
 
-void MainCommands::EditItemCommand(bool FocusName) {
+void MainCommands::editItem(bool focusName) {
     const int selected = m_s.list->selectedRow();
     if (selected < 0)
         return;
     const NumberItem shown = m_s.items->item(selected);
     const ItemCollection::RowId id = m_s.items->rowId(selected);
 
-    const std::optional<NumberItem> accepted = m_s.runEditor(m_s.owner, shown, false, FocusName);
+    const std::optional<NumberItem> accepted = m_s.runEditor(m_s.owner, shown, false, focusName);
     if (!accepted)
         return;
 
@@ -78,7 +87,7 @@ void MainCommands::EditItemCommand(bool FocusName) {
     m_s.saveItems();
 }
 
-void MainCommands::DeleteItemCommand() {
+void MainCommands::deleteItem() {
     if (m_s.items->count() == 0)
         return;
     const int selected = m_s.list->selectedRow();
@@ -87,8 +96,8 @@ void MainCommands::DeleteItemCommand() {
     const NumberItem shown = m_s.items->item(selected);
     const ItemCollection::RowId id = m_s.items->rowId(selected);
 
-    const QString text = QLatin1Char('"') + shown.name + QLatin1Char('"') +
-                         QStringLiteral("\n\nУдалить этот элемент?");
+    const QString text =
+        QLatin1Char('"') + shown.name + QLatin1Char('"') + QString::fromUtf8(texts::DeleteQuestion);
     const QMessageBox::StandardButton answer = m_s.services.messageBox->showMessage(
         m_s.owner, text, desktop::MessageIcon::Question, QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
@@ -101,26 +110,59 @@ void MainCommands::DeleteItemCommand() {
     m_s.saveItems();
 }
 
-MainCommands::StepOutcome MainCommands::ChangeValueCommand(int Delta, bool alsoCopy) {
+MainCommands::StepOutcome MainCommands::changeValue(int delta, bool alsoCopy) {
     StepOutcome outcome;
     const int row = m_s.list->selectedRow();
     if (row < 0)
         return outcome;
     const qint32 V = m_s.items->item(row).value;
     const std::optional<qint32> N =
-        stepValue(V, Delta > 0 ? StepDirection::Up : StepDirection::Down);
+        stepValue(V, delta > 0 ? StepDirection::Up : StepDirection::Down);
     if (!N)
         return outcome;
     outcome.stepped = true;
     m_s.items->setValue(row, *N);
     // The copy comes before the save, whatever started the command.
     if (alsoCopy || m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier))
-        outcome.copied = CopyValueCommand();
+        outcome.copied = copyValue();
     outcome.saved = m_s.saveItems();
     return outcome;
 }
 
-Status MainCommands::CopyOnce() {
+MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const QString& name,
+                                                    bool alsoCopy) {
+    NamedOutcome outcome;
+    const ExactNameMatch match = findExactName(*m_s.items, name);
+    outcome.matches = match.count;
+    if (match.count != 1) {
+        outcome.result = match.count == 0 ? NamedResult::NoSuchItem : NamedResult::AmbiguousName;
+        return outcome;
+    }
+    m_s.list->selectRow(match.row);
+    switch (command) {
+    case ItemCommand::Raise:
+    case ItemCommand::Lower: {
+        const StepOutcome step = changeValue(command == ItemCommand::Raise ? +1 : -1, alsoCopy);
+        if (!step.stepped)
+            outcome.result = NamedResult::CannotStep;
+        else if (alsoCopy && !step.copied)
+            outcome.result = NamedResult::CopyFailed;
+        else if (!step.saved)
+            outcome.result = NamedResult::SaveFailed;
+        break;
+    }
+    case ItemCommand::Copy:
+        if (!copyValue())
+            outcome.result = NamedResult::CopyFailed;
+        break;
+    default:
+        execute(command);
+        break;
+    }
+    return outcome;
+}
+
+Status MainCommands::copyOnce() {
     if (Status cleared = m_s.services.clipboard->clearClipboard(); !cleared)
         return cleared;
     // The row is read afresh on every attempt: a retry copies whatever row
@@ -135,13 +177,12 @@ Status MainCommands::CopyOnce() {
     return m_s.services.clipboard->setClipboardText(text.value());
 }
 
-bool MainCommands::CopyValueCommand() {
+bool MainCommands::copyValue() {
     if (m_s.list->selectedRow() < 0)
         return false;
-    const QString message = QStringLiteral("Не удалось скопировать элемент, применив к ") +
-                            QStringLiteral("нему настроенный формат.");
+    const QString message = QString::fromUtf8(texts::CopyFailed);
     for (;;) {
-        const Status copied = CopyOnce();
+        const Status copied = copyOnce();
         if (copied) {
             m_s.services.beep->beep();
             return true;
@@ -153,47 +194,30 @@ bool MainCommands::CopyValueCommand() {
     }
 }
 
-void MainCommands::ListDoubleClick() {
-    const int hit = m_s.list->HitItem();
+void MainCommands::listDoubleClick() {
+    const int hit = m_s.list->hitRow();
     if (hit < 0)
         return;
     m_s.list->selectRow(hit);
-    switch (m_s.list->HitColumn()) {
-    case ItemCollection::NameColumn:
-        EditItemCommand(true);
-        break;
-    case ItemCollection::ValueColumn:
-        EditItemCommand(false);
-        break;
-    case ItemCollection::CopyColumn:
-        CopyValueCommand();
-        break;
-    case ItemCollection::IncColumn:
-        ChangeValueCommand(+1);
-        break;
-    case ItemCollection::DecColumn:
-        ChangeValueCommand(-1);
-        break;
-    default:
-        break;
-    }
+    const int column = m_s.list->hitColumn();
+    // The name and the value open the editor on themselves; the action
+    // cells start their command.
+    if (column == ItemCollection::NameColumn)
+        editItem(true);
+    else if (column == ItemCollection::ValueColumn)
+        editItem(false);
+    else if (const std::optional<ItemCommand> command = itemCommandOfColumn(column))
+        execute(*command);
 }
 
-void MainCommands::PrepareGridContextMenu(int X, int Y) {
-    Q_UNUSED(X);
-    m_s.gridMenu->SetRowEntriesEnabled(m_s.list->rowAtY(Y) >= 0);
+void MainCommands::prepareListMenu(QPoint pos) {
+    m_s.listMenu->setRowEntriesEnabled(m_s.list->rowAtY(pos.y()) >= 0);
 }
 
-void MainCommands::ShowGridContextMenu(int X, int Y) {
-    PrepareGridContextMenu(X, Y);
+void MainCommands::showListMenu(QPoint pos) {
+    prepareListMenu(pos);
     QWidget* viewport = m_s.list->viewport();
-    m_s.gridMenu->exec(viewport->mapToGlobal(QPoint(X, Y)));
-}
-
-void MainCommands::GridContextEntryClicked(int index) {
-    const QString key = GridContextMenu::CommandKeyOf(index);
-    if (!key.isEmpty())
-        ExecuteCommand(key);
+    m_s.listMenu->exec(viewport->mapToGlobal(pos));
 }
 
 } // namespace tally

@@ -1,23 +1,28 @@
 #pragma once
 
-#include <QString>
+#include "mainwindow/ItemCommand.h"
+
+#include <QMap>
 #include <QToolBar>
 
 namespace tally {
 
-// tbMain: six image-only command buttons with separators at positions 2, 5
-// and 8. A click passes the button's command key on.
+// Six image-only buttons, one per item command, in the table's order with
+// its separators. The buttons are never disabled; a click passes the
+// command on.
 class MainToolbar : public QToolBar {
     Q_OBJECT
 public:
     explicit MainToolbar(QWidget* parent = nullptr);
 
-    void SetupToolbar();
-    // The button of a command key, or none.
-    QAction* button(const QString& key) const;
+    void setupButtons();
+    QAction* button(ItemCommand command) const { return m_buttons.value(command); }
 
 Q_SIGNALS:
-    void ButtonClicked(const QString& key);
+    void commandClicked(ItemCommand command);
+
+private:
+    QMap<ItemCommand, QAction*> m_buttons;
 };
 
 } // namespace tally

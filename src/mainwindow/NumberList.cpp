@@ -1,5 +1,7 @@
 #include "mainwindow/NumberList.h"
 
+#include "mainwindow/ItemCommand.h"
+#include "mainwindow/NumberListModel.h"
 #include "services/desktop/KeyModifiers.h"
 #include "services/desktop/Twips.h"
 
@@ -21,9 +23,9 @@ NumberList::NumberList(QWidget* parent) : QTreeView(parent) {
     setObjectName(QStringLiteral("lvNumbers"));
 }
 
-void NumberList::SetupListColumns(ItemCollection* items) {
+void NumberList::setupColumns(ItemCollection* items) {
     m_items = items;
-    setModel(items);
+    setModel(new NumberListModel(items, this));
     QHeaderView* h = header();
     h->setStretchLastSection(false);
     // Columns stay in their designed order: the hit walk adds widths from
@@ -55,7 +57,7 @@ int NumberList::selectedRow() const {
 void NumberList::selectRow(int row) {
     if (!m_items || row < 0 || row >= m_items->count())
         return;
-    const QModelIndex index = m_items->index(row, 0);
+    const QModelIndex index = model()->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
     scrollTo(index);
@@ -68,13 +70,13 @@ int NumberList::rowAtY(int y) const {
     return index.isValid() ? index.row() : -1;
 }
 
-int NumberList::HitItem() const {
+int NumberList::hitRow() const {
     if (!m_hitItem || !m_items)
         return -1;
     return m_items->rowOf(*m_hitItem);
 }
 
-void NumberList::RecordHitCell(int x, int y) {
+void NumberList::recordHitCell(int x, int y) {
     const int row = rowAtY(y);
     if (row < 0) {
         m_hitItem.reset();
@@ -96,7 +98,7 @@ void NumberList::RecordHitCell(int x, int y) {
 void NumberList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_items) {
         const QPoint p = event->position().toPoint();
-        RecordHitCell(p.x(), p.y());
+        recordHitCell(p.x(), p.y());
     }
     QTreeView::mousePressEvent(event);
 }
@@ -104,18 +106,18 @@ void NumberList::mousePressEvent(QMouseEvent* event) {
 void NumberList::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton && !(event->modifiers() & desktop::CommandModifiers))
-        Q_EMIT GridContextMenuRequested(event->position().toPoint());
+        Q_EMIT contextMenuRequested(event->position().toPoint());
 }
 
 void NumberList::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        Q_EMIT ListDoubleClicked();
+        Q_EMIT cellDoubleClicked();
 }
 
 void NumberList::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
-    const bool commandCharacter = text.size() == 1 && QStringLiteral("+=-_").contains(text);
+    const bool commandCharacter = text.size() == 1 && itemCommandOfCharacter(text.at(0));
     if (event->matches(QKeySequence::Copy) || commandCharacter) {
         event->ignore();
         return;

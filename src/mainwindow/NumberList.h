@@ -8,9 +8,10 @@
 
 namespace tally {
 
-// lvNumbers: the items as rows in name order with their value and the three
-// action cells. It remembers the row and column of the last left press, so
-// that a double-click can act on the cell the press fell on.
+// The items as rows in name order with their value and the three action
+// cells. It remembers the row and column of the last left press, so that a
+// double-click can act on the cell the press fell on. Its object name,
+// lvNumbers, names the settings group of its column widths.
 //
 // The hit row is kept by its RowId: a reload replaces every row, and a
 // stale id simply finds no row any more.
@@ -19,8 +20,10 @@ class NumberList : public QTreeView {
 public:
     explicit NumberList(QWidget* parent = nullptr);
 
-    // The five columns at their initial widths, and the list's options.
-    void SetupListColumns(ItemCollection* items);
+    // Shows the items through a NumberListModel; the five columns at their
+    // initial widths, and the list's options. The rows of the list are the
+    // collection's rows.
+    void setupColumns(ItemCollection* items);
     ItemCollection* items() const { return m_items; }
 
     // The selected row, or -1.
@@ -31,18 +34,18 @@ public:
     // width of the list; -1 below the last row.
     int rowAtY(int y) const;
 
-    // The hit state of the last left press. HitItem is none when the press
+    // The hit state of the last left press. hitRow is -1 when the press
     // found no row or the row has gone since.
-    int HitItem() const;
-    std::optional<ItemCollection::RowId> HitItemId() const { return m_hitItem; }
-    int HitColumn() const { return m_hitColumn; }
+    int hitRow() const;
+    std::optional<ItemCollection::RowId> hitRowId() const { return m_hitItem; }
+    int hitColumn() const { return m_hitColumn; }
     // x and y in viewport coordinates, pixels.
-    void RecordHitCell(int x, int y);
+    void recordHitCell(int x, int y);
 
 Q_SIGNALS:
     // A right-button release without Shift, Ctrl or Alt, in viewport coordinates.
-    void GridContextMenuRequested(QPoint pos);
-    void ListDoubleClicked();
+    void contextMenuRequested(QPoint pos);
+    void cellDoubleClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

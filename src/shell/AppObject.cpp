@@ -6,31 +6,31 @@
 
 namespace tally {
 
-AppObject BuiltAppObject() {
+AppObject builtAppObject() {
     AppObject app;
-    app.Title = QString::fromUtf8(appinfo::Title);
-    app.TitlePrefix = QString::fromUtf8(appinfo::TitlePrefix);
-    app.ProductName = QString::fromUtf8(appinfo::ProjectName);
-    app.ExeName = QString::fromUtf8(appinfo::Executable);
-    app.Version = QString::fromUtf8(appinfo::Version);
-    app.VersionText = QString::fromUtf8(appinfo::VersionText);
-    app.Description = QString::fromUtf8(appinfo::Description);
-    app.Organization = QString::fromUtf8(appinfo::Organization);
-    app.Guid = QString::fromUtf8(appinfo::Guid);
+    app.title = QString::fromUtf8(appinfo::Title);
+    app.titlePrefix = QString::fromUtf8(appinfo::TitlePrefix);
+    app.productName = QString::fromUtf8(appinfo::ProjectName);
+    app.exeName = QString::fromUtf8(appinfo::Executable);
+    app.version = QString::fromUtf8(appinfo::Version);
+    app.versionText = QString::fromUtf8(appinfo::VersionText);
+    app.description = QString::fromUtf8(appinfo::Description);
+    app.organization = QString::fromUtf8(appinfo::Organization);
+    app.guid = QString::fromUtf8(appinfo::Guid);
     return app;
 }
 
-AppObject PublishAppObject() {
-    AppObject app = BuiltAppObject();
-    QCoreApplication::setApplicationName(app.Title);
-    QCoreApplication::setApplicationVersion(app.Version);
-    QCoreApplication::setOrganizationName(app.Organization);
+AppObject publishAppObject() {
+    AppObject app = builtAppObject();
+    QCoreApplication::setApplicationName(app.title);
+    QCoreApplication::setApplicationVersion(app.version);
+    QCoreApplication::setOrganizationName(app.organization);
     if (QCoreApplication::instance())
-        app.Path = QCoreApplication::applicationDirPath();
+        app.path = QCoreApplication::applicationDirPath();
     return app;
 }
 
-QString ShortName(const QString& title, const QString& prefix) {
+QString shortName(const QString& title, const QString& prefix) {
     QString name = title;
     if (!prefix.isEmpty())
         name.remove(prefix, Qt::CaseSensitive);

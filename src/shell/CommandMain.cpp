@@ -53,7 +53,7 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
 
     qInstallMessageHandler(quietMessages);
     QCoreApplication application(argc, argv);
-    const AppObject app = PublishAppObject();
+    const AppObject app = publishAppObject();
     QDBusConnection connection = QDBusConnection::sessionBus();
 
     CommandOutcome outcome;
@@ -68,7 +68,7 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
         BusCounterCommands commands(connection);
         outcome = runCommand(commands, line);
     } else {
-        const QString folder = DataDirectoryPath(app.Title, app.TitlePrefix);
+        const QString folder = dataDirectoryPath(app.title, app.titlePrefix);
         FileCommands commands(joinedPath(folder, QString::fromUtf8(DataFileName)));
         outcome = runCommand(commands, line);
     }

@@ -3,23 +3,23 @@
 #include "AppInfo.h"
 #include "services/support/PathUtils.h"
 #include "shell/AppObject.h"
+#include "shell/ShellTexts.h"
 
 namespace tally {
 
-QString DataDirectoryPath(const QString& title, const QString& titlePrefix) {
+QString dataDirectoryPath(const QString& title, const QString& titlePrefix) {
     const QString relative =
-        QString::fromUtf8(appinfo::Organization) + QLatin1Char('/') + ShortName(title, titlePrefix);
+        QString::fromUtf8(appinfo::Organization) + QLatin1Char('/') + shortName(title, titlePrefix);
     return joinedPath(userDataFolder(), relative);
 }
 
-QString PrepareDataDirectory(const QString& title, const QString& titlePrefix,
+QString prepareDataDirectory(const QString& title, const QString& titlePrefix,
                              desktop::MessageBoxService& messageBox) {
-    const QString path = DataDirectoryPath(title, titlePrefix);
+    const QString path = dataDirectoryPath(title, titlePrefix);
     if (makeDirectoryPath(path))
         return path;
-    messageBox.showMessage(
-        nullptr, path + QStringLiteral("\n\nНе удаётся создать или открыть каталог данных."),
-        desktop::MessageIcon::Stop);
+    messageBox.showMessage(nullptr, path + QString::fromUtf8(texts::DataDirectoryFailed),
+                           desktop::MessageIcon::Stop);
     return {};
 }
 

@@ -7,13 +7,13 @@
 namespace tally {
 
 // The per-user data folder's path, without creating it.
-QString DataDirectoryPath(const QString& title, const QString& titlePrefix);
+QString dataDirectoryPath(const QString& title, const QString& titlePrefix);
 
 // The per-user data folder below the application-data folder: "Duskfield\"
 // and the short name of the title, created with every missing parent. When
 // it cannot be created, one error box (the path, two line breaks, the
 // reason) and the empty text.
-QString PrepareDataDirectory(const QString& title, const QString& titlePrefix,
+QString prepareDataDirectory(const QString& title, const QString& titlePrefix,
                              desktop::MessageBoxService& messageBox);
 
 } // namespace tally

@@ -16,10 +16,10 @@ FontConfigWarmup::FontConfigWarmup() {
 }
 
 FontConfigWarmup::~FontConfigWarmup() {
-    Wait();
+    wait();
 }
 
-void FontConfigWarmup::Wait() {
+void FontConfigWarmup::wait() {
     if (m_thread.joinable())
         m_thread.join();
 }

@@ -17,7 +17,7 @@ public:
 
     // Waits until the configuration is loaded. Call before anything lays out
     // text, so that the two threads do not both load it.
-    void Wait();
+    void wait();
 
 private:
     std::thread m_thread;

@@ -1,10 +1,12 @@
 #include "shell/TrayResidence.h"
 
+#include "shell/ShellTexts.h"
+
 namespace tally {
 
 TrayResidence::TrayResidence(desktop::TrayIcon* tray, QObject* parent)
-    : QObject(parent), m_tray(tray) {
-    connect(m_tray, &desktop::TrayIcon::activated, this, &TrayResidence::activated);
+    : WindowTray(parent), m_tray(tray) {
+    connect(m_tray, &desktop::TrayIcon::activated, this, &WindowTray::activated);
     connect(&m_lateTray, &QTimer::timeout, this, &TrayResidence::lookForTray);
     buildMenus();
 }
@@ -16,60 +18,62 @@ TrayResidence::~TrayResidence() {
 
 void TrayResidence::buildMenus() {
     m_context = std::make_unique<QMenu>();
-    m_context->setObjectName(QStringLiteral("mnuContext"));
+    m_context->setObjectName(QStringLiteral("trayMenu"));
     m_context->setTitle(QStringLiteral("Context"));
 
-    auto addContext = [this](int index, const QString& caption) {
-        QAction* action = caption == QLatin1String("-") ? m_context->addSeparator()
-                                                        : m_context->addAction(caption);
-        m_contextItems.insert(index, action);
+    auto addContext = [this](TrayMenuEntry entry, const char* caption) {
+        QAction* action =
+            caption ? m_context->addAction(QString::fromUtf8(caption)) : m_context->addSeparator();
+        m_contextItems.insert(entry, action);
         return action;
     };
-    QAction* open = addContext(0, QStringLiteral("Открыть"));
-    addContext(10, QStringLiteral("-"));
-    QAction* autostart = addContext(13, QStringLiteral("Запускать с Windows"));
+    QAction* open = addContext(TrayMenuEntry::Open, texts::TrayOpen);
+    addContext(TrayMenuEntry::SeparatorAfterOpen, nullptr);
+    QAction* autostart = addContext(TrayMenuEntry::StartWithSession, texts::TrayStartWithSession);
     autostart->setCheckable(true);
-    addContext(20, QStringLiteral("-"));
+    addContext(TrayMenuEntry::SeparatorBeforeHelp, nullptr);
 
-    m_help = m_context->addMenu(QStringLiteral("Справка"));
-    m_help->setObjectName(QStringLiteral("mnuHelp"));
-    m_contextItems.insert(21, m_help->menuAction());
-    m_helpItems.insert(0, m_help->addAction(QStringLiteral("&Содержание...")));
-    m_helpItems.insert(1, m_help->addSeparator());
-    m_helpItems.insert(2, m_help->addAction(QStringLiteral("О программе...")));
+    m_help = m_context->addMenu(QString::fromUtf8(texts::TrayHelp));
+    m_help->setObjectName(QStringLiteral("helpMenu"));
+    m_contextItems.insert(TrayMenuEntry::Help, m_help->menuAction());
+    m_helpItems.insert(HelpMenuEntry::Contents,
+                       m_help->addAction(QString::fromUtf8(texts::HelpContents)));
+    m_helpItems.insert(HelpMenuEntry::Separator, m_help->addSeparator());
+    m_helpItems.insert(HelpMenuEntry::About,
+                       m_help->addAction(QString::fromUtf8(texts::HelpAbout)));
 
-    addContext(22, QStringLiteral("Выход"));
+    addContext(TrayMenuEntry::Exit, texts::TrayExit);
     m_context->setDefaultAction(open);
 
     for (auto it = m_contextItems.cbegin(); it != m_contextItems.cend(); ++it) {
-        const int index = it.key();
+        const TrayMenuEntry entry = it.key();
         QAction* action = it.value();
         if (action->isSeparator() || action->menu())
             continue;
-        connect(action, &QAction::triggered, this, [this, index, action](bool checked) {
+        connect(action, &QAction::triggered, this, [this, entry, action](bool checked) {
             // The check mark is the handler's to set: undo the menu's own toggle.
             if (action->isCheckable())
                 action->setChecked(!checked);
-            Q_EMIT ContextClicked(index);
+            Q_EMIT contextEntryClicked(entry);
         });
     }
     for (auto it = m_helpItems.cbegin(); it != m_helpItems.cend(); ++it) {
-        const int index = it.key();
+        const HelpMenuEntry entry = it.key();
         if (it.value()->isSeparator())
             continue;
         connect(it.value(), &QAction::triggered, this,
-                [this, index] { Q_EMIT HelpClicked(index); });
+                [this, entry] { Q_EMIT helpEntryClicked(entry); });
     }
 }
 
-void TrayResidence::SetupTrayIcon(const QString& tip, const QIcon& icon) {
+void TrayResidence::setupTrayIcon(const QString& tip, const QIcon& icon) {
     m_tray->setToolTip(tip);
     m_tray->setIcon(icon);
     m_tray->setVisible(true);
     m_tray->setContextMenu(m_context.get());
 }
 
-void TrayResidence::WatchForLateTray(int intervalMs, int attempts) {
+void TrayResidence::watchForLateTray(int intervalMs, int attempts) {
     if (m_tray->isShown() || attempts <= 0)
         return;
     m_attemptsLeft = attempts;
@@ -84,7 +88,7 @@ void TrayResidence::lookForTray() {
     }
     if (m_tray->isShown()) {
         m_lateTray.stop();
-        Q_EMIT TrayAppeared();
+        Q_EMIT trayAppeared();
         return;
     }
     if (--m_attemptsLeft <= 0)
@@ -95,9 +99,17 @@ bool TrayResidence::isShown() const {
     return m_tray->isShown();
 }
 
-void TrayResidence::RemoveIcon() {
+void TrayResidence::removeIcon() {
     m_lateTray.stop();
     m_tray->setVisible(false);
+}
+
+bool TrayResidence::isStartWithSessionChecked() const {
+    return contextEntry(TrayMenuEntry::StartWithSession)->isChecked();
+}
+
+void TrayResidence::setStartWithSessionChecked(bool checked) {
+    contextEntry(TrayMenuEntry::StartWithSession)->setChecked(checked);
 }
 
 } // namespace tally

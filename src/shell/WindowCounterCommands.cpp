@@ -1,9 +1,9 @@
 #include "shell/WindowCounterCommands.h"
 
 #include "mainwindow/MainCommands.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberList.h"
 #include "services/vba/Format.h"
-#include "shell/frmMain.h"
 #include "store/ItemLookup.h"
 
 namespace tally {
@@ -16,7 +16,7 @@ QString errorText(const Error& error) {
 
 } // namespace
 
-WindowCounterCommands::WindowCounterCommands(frmMain& window) : m_window(window) {}
+WindowCounterCommands::WindowCounterCommands(MainWindow& window) : m_window(window) {}
 
 CommandOutcome WindowCounterCommands::copyTextOf(int row) const {
     const NumberItem& item = m_window.items().item(row);
@@ -28,21 +28,8 @@ CommandOutcome WindowCounterCommands::copyTextOf(int row) const {
     return CommandOutcome::success(text.value());
 }
 
-CommandOutcome WindowCounterCommands::selectNamed(const QString& name, int& row) {
-    m_window.RefreshTick();
-    const ExactNameMatch match = findExactName(m_window.items(), name);
-    if (match.count == 0)
-        return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
-    if (match.count > 1)
-        return CommandOutcome::failed(CommandFailure::AmbiguousName,
-                                      ambiguousNameMessage(name, match.count));
-    row = match.row;
-    m_window.lvNumbers()->selectRow(row);
-    return CommandOutcome::success({});
-}
-
 CommandOutcome WindowCounterCommands::list() {
-    m_window.RefreshTick();
+    m_window.refreshTick();
     CommandOutcome outcome;
     const ItemCollection& items = m_window.items();
     for (int row = 0; row < items.count(); ++row) {
@@ -53,7 +40,7 @@ CommandOutcome WindowCounterCommands::list() {
 }
 
 CommandOutcome WindowCounterCommands::get(const QString& name) {
-    m_window.RefreshTick();
+    m_window.refreshTick();
     const ExactNameMatch match = findExactName(m_window.items(), name);
     if (match.count == 0)
         return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
@@ -63,42 +50,48 @@ CommandOutcome WindowCounterCommands::get(const QString& name) {
     return copyTextOf(match.row);
 }
 
+CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& name, bool copy) {
+    m_window.refreshTick();
+    const MainCommands::NamedOutcome ran = m_window.commands().runOnNamed(command, name, copy);
+    using Result = MainCommands::NamedResult;
+    switch (ran.result) {
+    case Result::NoSuchItem:
+        return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
+    case Result::AmbiguousName:
+        return CommandOutcome::failed(CommandFailure::AmbiguousName,
+                                      ambiguousNameMessage(name, ran.matches));
+    case Result::CannotStep:
+        return CommandOutcome::failed(CommandFailure::CannotStep,
+                                      cannotStepMessage(name, command == ItemCommand::Raise
+                                                                  ? StepDirection::Up
+                                                                  : StepDirection::Down));
+    case Result::CopyFailed:
+        return CommandOutcome::failed(CommandFailure::CopyFailed, copyFailedMessage(name));
+    case Result::SaveFailed:
+        return CommandOutcome::failed(CommandFailure::FileFailed,
+                                      QStringLiteral("файл данных ") + m_window.dataFilePath() +
+                                          QStringLiteral(": не сохранён"));
+    case Result::Done:
+        break;
+    }
+    // The row the command ran on is still selected, wherever the step or a
+    // reload during a Retry/Cancel box moved it.
+    const int row = m_window.numberList()->selectedRow();
+    return row >= 0 ? copyTextOf(row) : CommandOutcome::success({});
+}
+
 CommandOutcome WindowCounterCommands::step(const QString& name, StepDirection direction,
                                            bool copy) {
-    int row = -1;
-    if (CommandOutcome selected = selectNamed(name, row); !selected.ok())
-        return selected;
-    const MainCommands::StepOutcome stepped =
-        m_window.commands().ChangeValueCommand(direction == StepDirection::Up ? +1 : -1, copy);
-    if (!stepped.stepped)
-        return CommandOutcome::failed(CommandFailure::CannotStep,
-                                      cannotStepMessage(name, direction));
-    // The row may have moved or gone while a Retry/Cancel box was open.
-    const int now = m_window.lvNumbers()->selectedRow();
-    CommandOutcome outcome = now >= 0 ? copyTextOf(now) : CommandOutcome::success({});
-    if (copy && !stepped.copied)
-        return CommandOutcome::failed(CommandFailure::CopyFailed, copyFailedMessage(name));
-    if (!stepped.saved)
-        return CommandOutcome::failed(CommandFailure::FileFailed,
-                                      QStringLiteral("файл данных ") + m_window.DataFilePath() +
-                                          QStringLiteral(": не сохранён"));
-    return outcome;
+    return run(direction == StepDirection::Up ? ItemCommand::Raise : ItemCommand::Lower, name,
+               copy);
 }
 
 CommandOutcome WindowCounterCommands::copy(const QString& name) {
-    int row = -1;
-    if (CommandOutcome selected = selectNamed(name, row); !selected.ok())
-        return selected;
-    CommandOutcome outcome = copyTextOf(row);
-    if (!m_window.commands().CopyValueCommand())
-        return outcome.ok()
-                   ? CommandOutcome::failed(CommandFailure::CopyFailed, copyFailedMessage(name))
-                   : outcome;
-    return outcome;
+    return run(ItemCommand::Copy, name, false);
 }
 
 CommandOutcome WindowCounterCommands::show() {
-    m_window.OpenWindow();
+    m_window.openWindow();
     return CommandOutcome::success({});
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "mainwindow/ItemCommand.h"
 #include "shell/CounterCommands.h"
 
 namespace tally {
 
-class frmMain;
+class MainWindow;
 
 // The commands a script sends to the running program, carried out by its
-// main window as if the user had picked the item: the row named exactly so
-// is selected and the window's own command runs on it ("+", "-", Ctrl+"+",
-// Ctrl+Insert), with its beep, its Retry/Cancel boxes and its one save.
+// main window's one command model as if the user had picked the item: the
+// row named exactly so is selected and the window's own command runs on it
+// ("+", "-", Ctrl+"+", Ctrl+Insert), with its beep, its Retry/Cancel boxes
+// and its one save. The window first catches up with the file, as its change
+// watch would.
 class WindowCounterCommands : public CounterCommands {
 public:
-    explicit WindowCounterCommands(frmMain& window);
+    explicit WindowCounterCommands(MainWindow& window);
 
     CommandOutcome list() override;
     CommandOutcome get(const QString& name) override;
@@ -21,12 +24,10 @@ public:
     CommandOutcome show() override;
 
 private:
-    // Catches up with the file first (as the change watch would), then
-    // selects the row; the failure when there is no single such row.
-    CommandOutcome selectNamed(const QString& name, int& row);
+    CommandOutcome run(ItemCommand command, const QString& name, bool copy);
     CommandOutcome copyTextOf(int row) const;
 
-    frmMain& m_window;
+    MainWindow& m_window;
 };
 
 } // namespace tally

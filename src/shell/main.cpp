@@ -1,6 +1,6 @@
+#include "shell/AppStartup.h"
 #include "shell/CommandLine.h"
 #include "shell/CommandMain.h"
-#include "shell/modMain.h"
 
 #include <QStringList>
 
@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     const tally::CommandLine line = tally::parseCommandLine(arguments);
     // No command: the program in the tray, exactly as before.
     if (line.ok() && line.kind == tally::CommandKind::StartTray)
-        return tally::Main(argc, argv);
+        return tally::runApplication(argc, argv);
     return tally::runCommandLine(argc, argv, line);
 }

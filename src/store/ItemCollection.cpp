@@ -6,32 +6,6 @@
 
 namespace tally {
 
-namespace {
-
-// The action columns "c", "+" and "-" show their caption in every row too.
-QVariant actionCaption(int column) {
-    switch (column) {
-    case ItemCollection::CopyColumn:
-        return QStringLiteral("c");
-    case ItemCollection::IncColumn:
-        return QStringLiteral("+");
-    case ItemCollection::DecColumn:
-        return QStringLiteral("-");
-    default:
-        return {};
-    }
-}
-
-// The name stands left; the value and the action cells are centred.
-QVariant columnAlignment(int column) {
-    const Qt::Alignment a = column == ItemCollection::NameColumn
-                                ? (Qt::AlignLeft | Qt::AlignVCenter)
-                                : Qt::Alignment(Qt::AlignCenter);
-    return QVariant::fromValue(a);
-}
-
-} // namespace
-
 ItemCollection::ItemCollection(const QLocale& collationLocale, QObject* parent)
     : QAbstractTableModel(parent), m_collator(collationLocale) {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -164,40 +138,17 @@ int ItemCollection::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ItemCollection::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= count())
+    if (!index.isValid() || index.row() >= count() || role != Qt::DisplayRole)
         return {};
     const Row& r = m_rows.at(index.row());
-    if (role == Qt::DisplayRole) {
-        switch (index.column()) {
-        case NameColumn:
-            return r.item.name;
-        case ValueColumn:
-            return decimalText(r.item.value);
-        default:
-            return actionCaption(index.column());
-        }
-    }
-    if (role == Qt::TextAlignmentRole)
-        return columnAlignment(index.column());
-    return {};
-}
-
-QVariant ItemCollection::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal)
+    switch (index.column()) {
+    case NameColumn:
+        return r.item.name;
+    case ValueColumn:
+        return decimalText(r.item.value);
+    default:
         return {};
-    if (role == Qt::DisplayRole) {
-        switch (section) {
-        case NameColumn:
-            return QStringLiteral("Название");
-        case ValueColumn:
-            return QStringLiteral("Значение");
-        default:
-            return actionCaption(section);
-        }
     }
-    if (role == Qt::TextAlignmentRole)
-        return columnAlignment(section);
-    return {};
 }
 
 } // namespace tally

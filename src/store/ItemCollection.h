@@ -9,10 +9,11 @@
 
 namespace tally {
 
-// All items as rows in ascending name order, and the table model the number
-// list shows. One collation serves adding, renaming and loading: locale-aware
-// and case-insensitive. Rows with equal names keep the order they arrived in
-// (a new row goes after its equals).
+// All items as rows in ascending name order, as a table model of their
+// data: the name and the value as text, the action columns empty (the
+// number list adds its headers and captions). One collation serves adding,
+// renaming and loading: locale-aware and case-insensitive. Rows with equal
+// names keep the order they arrived in (a new row goes after its equals).
 //
 // Rows have no key of their own in the data, but each row gets a RowId that
 // stays with it while it lives (a reload makes new rows with new ids), so a
@@ -53,8 +54,6 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
 
 private:
     struct Row {

@@ -20,7 +20,23 @@ namespace tally::vba {
 //    for a negative ("(5)" is -5); a sign inside or beside parentheses, two
 //    signs, or an unmatched parenthesis is a mismatch; the signs are the
 //    locale's and always also ASCII + and -;
-//  - one currency symbol of the locale, before or after ("$5", "5 ₽");
+//  - the locale's currency symbol (en_US "$", ru_RU "₽" U+20BD; never the
+//    symbol of another locale, nor a generic sign like "¤"):
+//    * at most once before the digits, on either side of a leading sign or
+//      inside or outside an opening parenthesis ("$-7", "-$7", "($7)" and
+//      "$(7)" are all -7; "$$7" is a mismatch);
+//    * any number of times after the digits, mixed freely with blanks, a
+//      trailing sign and the closing parenthesis ("7$$$", "7 $ $", "7$-" and
+//      "(7)$" are fine);
+//    * so "$7$" is one symbol before and one after, and fine;
+//    * never together with &H or &O: a symbol before or after a hex or octal
+//      body ("$&H10", "&H10$", "&O7 $") is a mismatch, an amount of money
+//      being a decimal;
+//    * a symbol alone, with no digits, is a mismatch.
+//    Microsoft's documentation of OLE Automation's number parsing names the
+//    switch that lets a currency symbol in (standard parsing, which the
+//    text-to-Long conversion uses, switches every feature on) but not where
+//    the symbol may stand; the placement above is what Windows does;
 //  - the body, either
 //    * &H or &O (either case) and at least one digit of that base: the
 //      digits are a bit pattern, so eight hex digits keep the sign bit

@@ -17,9 +17,9 @@ Result<QString> Format(qint32 value, const QString& pattern, const LocaleProfile
         week = locale.firstWeekOfYear;
     if (pattern.isEmpty())
         return QString::number(value);
-    const fmt::CompiledFormat& compiled =
+    const std::shared_ptr<const fmt::CompiledFormat> compiled =
         fmt::FormatCache::forThisThread().get(pattern, locale, day, week);
-    return fmt::render(compiled, value, locale);
+    return fmt::render(*compiled, value, locale);
 }
 
 Result<QString> FormatItemValue(qint32 value, const QString& copyFormat,

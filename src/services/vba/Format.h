@@ -27,6 +27,16 @@ enum class FirstWeekOfYear { System = 0, Jan1 = 1, FirstFourDays = 2, FirstFullW
 // Compiled expressions are cached (see FormatCache), so a value costs the
 // same however many values the program holds.
 //
+// Expressions of any length: compiling takes time and memory in proportion
+// to the expression's length (a run of one letter costs no more per letter
+// than anything else), and the text grows at most in proportion to it too.
+// Literal text comes out as long as it went in; each other character gives
+// at most one of the locale's texts (a name, a separator, or a whole short
+// date, long date or long time for c, ddddd, dddddd, ttttt); the first
+// integer placeholder adds the value's own digits with their separators.
+// Nothing repeats or pads beyond what the expression asks for, so there is
+// no cut-off: Format never fails for being given a long expression.
+//
 // Where Microsoft's documentation leaves the behaviour open, this engine
 // decides as follows:
 //  - What an expression formats is decided by its first character (outside

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace tally::vba::fmt {
@@ -21,8 +22,9 @@ struct NumberItem {
         ExpDigit,  // an exponent placeholder; the digits are written at Exponent
     };
     Type type = Literal;
-    int index = 0;
+    int index = 0; // of the first placeholder
     QString text;
+    int count = 1; // placeholders of this type in a row, from `index` on
 };
 
 struct NumberSection {
@@ -73,6 +75,9 @@ enum class DateField : quint8 {
     AmPmLocaleFirst,
     AmPmLocaleSpaced, // a blank and the designator, nothing if the locale has none
     GeneralDate,      // the date, or the time when there is no date part
+    ShortDate,        // the locale's own patterns, compiled once per expression
+    LongDate,
+    LongTime,
     // Only while compiling: m or mm before it is known whether they mean
     // the month or the minute.
     MonthOrMinute,
@@ -80,9 +85,12 @@ enum class DateField : quint8 {
 };
 
 struct DateItem {
+    DateItem() = default;
+    DateItem(DateField f, QString literal = {}) : field(f), text(std::move(literal)) {}
+
     DateField field = DateField::Literal;
-    QString text;  // the literal, or the morning text for AmPm
-    QString text2; // the afternoon text for AmPm
+    int count = 1; // a field shown this many times in a row (literals: 1)
+    QString text;  // the literal, or for AmPm the typed form ("am/pm", "A/P")
 };
 
 struct DateSection {
@@ -92,6 +100,7 @@ struct DateSection {
 struct TextItem {
     bool placeholder = false;
     bool blankPad = false; // @ pads with a blank, & with nothing
+    int count = 1;         // placeholders of this kind in a row
     QString text;
 };
 
@@ -120,8 +129,10 @@ struct CompiledFormat {
     std::vector<NumberSection> number;
     std::vector<DateSection> date;
     std::vector<TextSection> text;
-    // The short date and long time that General Date and c fall back on.
+    // The locale's short date, long date and long time, which c, ddddd,
+    // dddddd and ttttt show.
     std::vector<DateItem> shortDate;
+    std::vector<DateItem> longDate;
     std::vector<DateItem> longTime;
     int firstDay = 1;  // 1 Sunday .. 7 Saturday
     int firstWeek = 1; // 1 Jan 1, 2 first four days, 3 first full week

@@ -11,8 +11,4 @@ namespace tally::vba::fmt {
 CompiledFormat compile(const QString& pattern, const LocaleProfile& locale, int firstDay,
                        int firstWeek);
 
-// A date or time pattern in the notation the locale's own formats use
-// (d, dd, M, MMMM, yyyy, h, H, mm, ss, tt, '...').
-std::vector<DateItem> compileLocalePattern(const QString& pattern);
-
 } // namespace tally::vba::fmt

@@ -172,7 +172,7 @@ QString renderNumber(const NumberSection& s, quint64 magnitude, bool minus,
             // Placeholders take digits from the right; the leftmost one
             // also takes every digit there is no placeholder for.
             const int position = count - s.intCount + item.index;
-            emitDigits(item.index == 0 ? 0 : position, position);
+            emitDigits(item.index == 0 ? 0 : position, position + item.count - 1);
             break;
         }
         case NumberItem::Point:
@@ -181,8 +181,8 @@ QString renderNumber(const NumberSection& s, quint64 magnitude, bool minus,
             out += locale.decimalSeparator;
             break;
         case NumberItem::FracDigit:
-            if (item.index < shownFraction)
-                out += d.fraction.at(item.index);
+            out += QStringView(d.fraction)
+                       .sliced(item.index, std::clamp(shownFraction - item.index, 0, item.count));
             break;
         case NumberItem::Exponent:
             out += item.text;
@@ -266,102 +266,126 @@ const QString& pick(const QStringList& names, int index) {
 }
 
 void renderDateItems(QString& out, const std::vector<DateItem>& items, const DateParts& p,
+                     const CompiledFormat& f, const LocaleProfile& locale);
+
+void renderDateItem(QString& out, const DateItem& item, const DateParts& p, const CompiledFormat& f,
+                    const LocaleProfile& locale) {
+    switch (item.field) {
+    case DateField::Literal:
+        out += item.text;
+        break;
+    case DateField::DateSeparator:
+        out += locale.dateSeparator;
+        break;
+    case DateField::TimeSeparator:
+        out += locale.timeSeparator;
+        break;
+    case DateField::Day:
+        appendPadded(out, p.day, 1);
+        break;
+    case DateField::Day2:
+        appendPadded(out, p.day, 2);
+        break;
+    case DateField::DayAbbr:
+        out += pick(locale.abbreviatedDayNames, p.dayOfWeek);
+        break;
+    case DateField::DayName:
+        out += pick(locale.dayNames, p.dayOfWeek);
+        break;
+    case DateField::Weekday:
+        appendPadded(out, weekdayNumber(p.dayOfWeek, f.firstDay), 1);
+        break;
+    case DateField::Week:
+        appendPadded(out, weekOfYear(p.year, p.dayOfYear, p.dayOfWeek, f.firstDay, f.firstWeek), 1);
+        break;
+    case DateField::Month:
+    case DateField::MonthOrMinute:
+        appendPadded(out, p.month, 1);
+        break;
+    case DateField::Month2:
+    case DateField::MonthOrMinute2:
+        appendPadded(out, p.month, 2);
+        break;
+    case DateField::MonthAbbr:
+        out += pick(locale.abbreviatedMonthNames, p.month - 1);
+        break;
+    case DateField::MonthName:
+        out += pick(locale.monthNames, p.month - 1);
+        break;
+    case DateField::MonthNameGenitive:
+        out += pick(locale.monthNamesGenitive, p.month - 1);
+        break;
+    case DateField::Quarter:
+        appendPadded(out, (p.month - 1) / 3 + 1, 1);
+        break;
+    case DateField::DayOfYear:
+        appendPadded(out, p.dayOfYear, 1);
+        break;
+    case DateField::YearShort:
+        appendPadded(out, p.year % 100, 1);
+        break;
+    case DateField::Year2:
+        appendPadded(out, p.year % 100, 2);
+        break;
+    case DateField::Year4:
+        appendPadded(out, p.year, 4);
+        break;
+    // A whole number is a date at midnight.
+    case DateField::Hour:
+    case DateField::Minute:
+    case DateField::Second:
+        out += QLatin1Char('0');
+        break;
+    case DateField::Hour2:
+    case DateField::Minute2:
+    case DateField::Second2:
+        out += QLatin1String("00");
+        break;
+    case DateField::Hour12:
+    case DateField::Hour12Pad:
+        out += QLatin1String("12");
+        break;
+    case DateField::AmPm:
+        // A whole number is midnight: the morning text, before the slash.
+        out += QStringView(item.text).left(item.text.indexOf(QLatin1Char('/')));
+        break;
+    case DateField::AmPmLocale:
+        out += locale.amDesignator;
+        break;
+    case DateField::AmPmLocaleFirst:
+        out += locale.amDesignator.left(1);
+        break;
+    case DateField::AmPmLocaleSpaced:
+        if (!locale.amDesignator.isEmpty())
+            out += QLatin1Char(' ') + locale.amDesignator;
+        break;
+    case DateField::GeneralDate:
+        // Serial 0 has neither a date part nor a time part; like any
+        // pure time it shows as the time.
+        renderDateItems(out, p.serial == 0 ? f.longTime : f.shortDate, p, f, locale);
+        break;
+    case DateField::ShortDate:
+        renderDateItems(out, f.shortDate, p, f, locale);
+        break;
+    case DateField::LongDate:
+        renderDateItems(out, f.longDate, p, f, locale);
+        break;
+    case DateField::LongTime:
+        renderDateItems(out, f.longTime, p, f, locale);
+        break;
+    }
+}
+
+void renderDateItems(QString& out, const std::vector<DateItem>& items, const DateParts& p,
                      const CompiledFormat& f, const LocaleProfile& locale) {
     for (const DateItem& item : items) {
-        switch (item.field) {
-        case DateField::Literal:
-            out += item.text;
-            break;
-        case DateField::DateSeparator:
-            out += locale.dateSeparator;
-            break;
-        case DateField::TimeSeparator:
-            out += locale.timeSeparator;
-            break;
-        case DateField::Day:
-            appendPadded(out, p.day, 1);
-            break;
-        case DateField::Day2:
-            appendPadded(out, p.day, 2);
-            break;
-        case DateField::DayAbbr:
-            out += pick(locale.abbreviatedDayNames, p.dayOfWeek);
-            break;
-        case DateField::DayName:
-            out += pick(locale.dayNames, p.dayOfWeek);
-            break;
-        case DateField::Weekday:
-            appendPadded(out, weekdayNumber(p.dayOfWeek, f.firstDay), 1);
-            break;
-        case DateField::Week:
-            appendPadded(out, weekOfYear(p.year, p.dayOfYear, p.dayOfWeek, f.firstDay, f.firstWeek),
-                         1);
-            break;
-        case DateField::Month:
-        case DateField::MonthOrMinute:
-            appendPadded(out, p.month, 1);
-            break;
-        case DateField::Month2:
-        case DateField::MonthOrMinute2:
-            appendPadded(out, p.month, 2);
-            break;
-        case DateField::MonthAbbr:
-            out += pick(locale.abbreviatedMonthNames, p.month - 1);
-            break;
-        case DateField::MonthName:
-            out += pick(locale.monthNames, p.month - 1);
-            break;
-        case DateField::MonthNameGenitive:
-            out += pick(locale.monthNamesGenitive, p.month - 1);
-            break;
-        case DateField::Quarter:
-            appendPadded(out, (p.month - 1) / 3 + 1, 1);
-            break;
-        case DateField::DayOfYear:
-            appendPadded(out, p.dayOfYear, 1);
-            break;
-        case DateField::YearShort:
-            appendPadded(out, p.year % 100, 1);
-            break;
-        case DateField::Year2:
-            appendPadded(out, p.year % 100, 2);
-            break;
-        case DateField::Year4:
-            appendPadded(out, p.year, 4);
-            break;
-        // A whole number is a date at midnight.
-        case DateField::Hour:
-        case DateField::Minute:
-        case DateField::Second:
-            out += QLatin1Char('0');
-            break;
-        case DateField::Hour2:
-        case DateField::Minute2:
-        case DateField::Second2:
-            out += QLatin1String("00");
-            break;
-        case DateField::Hour12:
-        case DateField::Hour12Pad:
-            out += QLatin1String("12");
-            break;
-        case DateField::AmPm:
-            out += item.text;
-            break;
-        case DateField::AmPmLocale:
-            out += locale.amDesignator;
-            break;
-        case DateField::AmPmLocaleFirst:
-            out += locale.amDesignator.left(1);
-            break;
-        case DateField::AmPmLocaleSpaced:
-            if (!locale.amDesignator.isEmpty())
-                out += QLatin1Char(' ') + locale.amDesignator;
-            break;
-        case DateField::GeneralDate:
-            // Serial 0 has neither a date part nor a time part; like any
-            // pure time it shows as the time.
-            renderDateItems(out, p.serial == 0 ? f.longTime : f.shortDate, p, f, locale);
-            break;
+        const qsizetype start = out.size();
+        renderDateItem(out, item, p, f, locale);
+        if (item.count > 1) {
+            const QString once = out.sliced(start);
+            out.reserve(out.size() + once.size() * (item.count - 1));
+            for (int k = 1; k < item.count; ++k)
+                out += once;
         }
     }
 }
@@ -388,12 +412,15 @@ QString renderText(const TextSection& s, const QString& value) {
             out += item.text;
             continue;
         }
-        const bool filled = placeholder >= firstFilled && placeholder < firstFilled + n - missing;
-        if (filled)
-            out += text.at(next++);
-        else if (item.blankPad)
-            out += QLatin1Char(' ');
-        ++placeholder;
+        for (int k = 0; k < item.count; ++k) {
+            const bool filled =
+                placeholder >= firstFilled && placeholder < firstFilled + n - missing;
+            if (filled)
+                out += text.at(next++);
+            else if (item.blankPad)
+                out += QLatin1Char(' ');
+            ++placeholder;
+        }
     }
     // Characters beyond the placeholders follow everything else.
     out += text.mid(next);

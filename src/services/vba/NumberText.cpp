@@ -76,13 +76,15 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Signs, a currency symbol, an opening or closing parenthesis and blanks, in
-// any order, around the digits. A number carries at most one sign and one
-// currency symbol, and a sign and parentheses exclude each other.
+// Signs, currency symbols, an opening or closing parenthesis and blanks, in
+// any order, around the digits. A number carries at most one sign, and a sign
+// and parentheses exclude each other. The currency symbol may stand once
+// before the digits and any number of times after them.
 struct Frame {
     bool sign = false;
     bool negative = false;
-    bool currency = false;
+    bool leadingCurrency = false;
+    bool trailingCurrency = false;
     bool openParen = false;
     bool closeParen = false;
 };
@@ -104,18 +106,13 @@ bool takeSign(Scanner& in, const LocaleProfile& locale, Frame& frame) {
     return false;
 }
 
-bool takeCurrency(Scanner& in, const LocaleProfile& locale, Frame& frame) {
-    if (frame.currency || !in.take(locale.currencySymbol))
-        return false;
-    frame.currency = true;
-    return true;
-}
-
 void readLeading(Scanner& in, const LocaleProfile& locale, Frame& frame) {
     for (;;) {
         if (isBlank(in.peek())) {
             in.skip();
-        } else if (takeSign(in, locale, frame) || takeCurrency(in, locale, frame)) {
+        } else if (takeSign(in, locale, frame)) {
+        } else if (!frame.leadingCurrency && in.take(locale.currencySymbol)) {
+            frame.leadingCurrency = true;
         } else if (!frame.sign && !frame.openParen && in.takeChar(u'(')) {
             frame.openParen = true;
         } else {
@@ -128,7 +125,9 @@ void readTrailing(Scanner& in, const LocaleProfile& locale, Frame& frame) {
     for (;;) {
         if (isBlank(in.peek())) {
             in.skip();
-        } else if (takeSign(in, locale, frame) || takeCurrency(in, locale, frame)) {
+        } else if (takeSign(in, locale, frame)) {
+        } else if (in.take(locale.currencySymbol)) {
+            frame.trailingCurrency = true;
         } else if (frame.openParen && !frame.closeParen && in.takeChar(u')')) {
             frame.closeParen = true;
         } else {
@@ -252,6 +251,9 @@ std::optional<NumberText> parseNumberText(const QString& text, const LocaleProfi
     readTrailing(in, locale, frame);
 
     if (!in.atEnd() || frame.openParen != frame.closeParen)
+        return std::nullopt;
+    // An amount of money is a decimal: a bit pattern never carries a symbol.
+    if (radix != 0 && (frame.leadingCurrency || frame.trailingCurrency))
         return std::nullopt;
     number.negative = frame.negative || frame.openParen;
     return number;

@@ -3,10 +3,10 @@
 // data file; copying with Retry and Cancel; and a reload that lands while
 // a dialog is open.
 
-#include "mainwindow/GridContextMenu.h"
+#include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainToolbar.h"
-#include "shell/harness/WindowHarness.h"
+#include "mainwindow/harness/WindowHarness.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -165,7 +165,7 @@ void tst_Commands::keysReachTheFocusedControl() {
 void tst_Commands::toolbar() {
     WindowHarness h;
     startWithItems(h);
-    MainToolbar* tb = h.window->tbMain();
+    MainToolbar* tb = h.window->toolbar();
     const QList<QAction*> actions = tb->actions();
     QCOMPARE(actions.size(), 9);
     const QStringList tips = {QStringLiteral("Добавит элемент (Ins)"),
@@ -199,7 +199,7 @@ void tst_Commands::toolbar() {
 }
 
 void tst_Commands::toolbarButtons_data() {
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("effect");
     QTest::newRow("AddItem") << "AddItem"
                              << "editor new";
@@ -216,52 +216,59 @@ void tst_Commands::toolbarButtons_data() {
 }
 
 void tst_Commands::toolbarButtons() {
-    QFETCH(QString, key);
+    QFETCH(QString, name);
     QFETCH(QString, effect);
     WindowHarness h;
     startWithItems(h);
     h.fake.messageBox.answers = {QMessageBox::Cancel};
-    QAction* button = h.window->tbMain()->button(key);
+    const std::optional<ItemCommand> command = itemCommandNamed(name);
+    QVERIFY(command);
+    QAction* button = h.window->toolbar()->button(*command);
     QVERIFY(button);
+    QCOMPARE(button->objectName(), name);
     const Effects effects(h);
-    QTest::mouseClick(h.window->tbMain()->widgetForAction(button), Qt::LeftButton);
+    QTest::mouseClick(h.window->toolbar()->widgetForAction(button), Qt::LeftButton);
     QCOMPARE(effects.seen(), effect);
 }
 
 void tst_Commands::gridMenuEntries_data() {
     QTest::addColumn<int>("index");
+    QTest::addColumn<ItemCommand>("command");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("effect");
-    QTest::newRow("0") << 0 << "Добавить элемент\tIns"
+    QTest::newRow("0") << 0 << ItemCommand::Add << "Добавить элемент\tIns"
                        << "editor new";
-    QTest::newRow("2") << 2 << "Редактировать элемент\tF2"
+    QTest::newRow("2") << 2 << ItemCommand::Edit << "Редактировать элемент\tF2"
                        << "editor name";
-    QTest::newRow("3") << 3 << "Копировать значение элемента\tCtrl+Ins"
+    QTest::newRow("3") << 3 << ItemCommand::Copy << "Копировать значение элемента\tCtrl+Ins"
                        << "copy 005";
-    QTest::newRow("5") << 5 << "Увеличить значение элемента\t+"
+    QTest::newRow("5") << 5 << ItemCommand::Raise << "Увеличить значение элемента\t+"
                        << "saved b=6";
-    QTest::newRow("6") << 6 << "Уменьшить значение элемента\t-"
+    QTest::newRow("6") << 6 << ItemCommand::Lower << "Уменьшить значение элемента\t-"
                        << "saved b=4";
-    QTest::newRow("8") << 8 << "Удалить элемент\tDel"
+    QTest::newRow("8") << 8 << ItemCommand::Delete << "Удалить элемент\tDel"
                        << "confirm";
 }
 
 void tst_Commands::gridMenuEntries() {
     QFETCH(int, index);
+    QFETCH(ItemCommand, command);
     QFETCH(QString, caption);
     QFETCH(QString, effect);
     WindowHarness h;
     startWithItems(h);
     h.fake.messageBox.answers = {QMessageBox::Cancel};
-    GridContextMenu* menu = h.window->mnuGridContext();
+    ListContextMenu* menu = h.window->listMenu();
     QCOMPARE(menu->actions().size(), 9);
     for (int separator : {1, 4, 7})
-        QVERIFY(menu->entry(separator)->isSeparator());
-    QCOMPARE(menu->entry(index)->text(), caption);
+        QVERIFY(menu->actions().at(separator)->isSeparator());
+    QAction* entry = menu->entry(command);
+    QCOMPARE(menu->actions().at(index), entry);
+    QCOMPARE(entry->text(), caption);
     // No accelerator: the keys are the window's.
-    QVERIFY(menu->entry(index)->shortcut().isEmpty());
+    QVERIFY(entry->shortcut().isEmpty());
     const Effects effects(h);
-    menu->entry(index)->trigger();
+    entry->trigger();
     QCOMPARE(effects.seen(), effect);
 }
 
@@ -275,18 +282,19 @@ void tst_Commands::gridMenuEnabledStates() {
     QFETCH(bool, onRow);
     WindowHarness h;
     startWithItems(h);
-    const QPoint p = onRow ? h.cellCenter(2, 0)
-                           : QPoint(20, h.list()->visualRect(h.items().index(2, 0)).bottom() + 8);
-    GridContextMenu* menu = h.window->mnuGridContext();
+    const QPoint p =
+        onRow ? h.cellCenter(2, 0)
+              : QPoint(20, h.list()->visualRect(h.list()->model()->index(2, 0)).bottom() + 8);
+    ListContextMenu* menu = h.window->listMenu();
     QList<bool> enabled;
     bool popped = false;
     QTimer::singleShot(0, this, [&] {
         auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         popped = shown == menu;
         for (int i : {0, 2, 3, 5, 6, 8})
-            enabled << menu->entry(i)->isEnabled();
+            enabled << menu->actions().at(i)->isEnabled();
         // Choosing "add" from the menu reaches the command.
-        menu->entry(0)->trigger();
+        menu->entry(ItemCommand::Add)->trigger();
         menu->close();
     });
     const Effects effects(h);
@@ -323,9 +331,9 @@ void tst_Commands::doubleClick() {
 
     // Below the last row: nothing.
     const Effects below(h);
-    const int y = h.list()->visualRect(h.items().index(2, 0)).bottom() + 8;
+    const int y = h.list()->visualRect(h.list()->model()->index(2, 0)).bottom() + 8;
     h.doubleClick(QPoint(h.cellCenter(0, column).x(), y));
-    QCOMPARE(h.list()->HitItem(), -1);
+    QCOMPARE(h.list()->hitRow(), -1);
     QCOMPARE(below.seen(), QStringLiteral("nothing"));
 }
 
@@ -514,7 +522,7 @@ void tst_Commands::ctrlCopiesRaisedValueBeforeSave() {
     QCOMPARE(h.fake.beep.beeps, 1);
 
     // Whatever started the command.
-    h.window->tbMain()->button(QStringLiteral("IncValue"))->trigger();
+    h.window->toolbar()->button(ItemCommand::Raise)->trigger();
     QCOMPARE(clipboard.text, QStringLiteral("043"));
     QCOMPARE(clipboard.fileAtCopy.at(0).value, 42);
     QCOMPARE(h.fileItems().at(0).value, 43);
@@ -523,14 +531,15 @@ void tst_Commands::ctrlCopiesRaisedValueBeforeSave() {
 void tst_Commands::copy() {
     WindowHarness h;
     startWithItems(h);
-    h.window->commands().ExecuteCommand(QStringLiteral("CopyValue"));
+    h.window->commands().execute(ItemCommand::Copy);
     QCOMPARE(h.fake.clipboard.text, QStringLiteral("005"));
     QCOMPARE(h.fake.clipboard.clears, 1);
     QCOMPARE(h.fake.beep.beeps, 1);
     QVERIFY(h.fake.errorReporter.calls.isEmpty());
-    // Key texts are exact.
-    h.window->commands().ExecuteCommand(QStringLiteral("copyvalue"));
-    h.window->commands().ExecuteCommand(QStringLiteral(" CopyValue"));
+    // Command names are exact.
+    QCOMPARE(itemCommandNamed(QStringLiteral("CopyValue")), ItemCommand::Copy);
+    QVERIFY(!itemCommandNamed(QStringLiteral("copyvalue")));
+    QVERIFY(!itemCommandNamed(QStringLiteral(" CopyValue")));
     QCOMPARE(h.fake.clipboard.clears, 1);
 }
 
@@ -571,7 +580,7 @@ void tst_Commands::copyCancel() {
     gone.fake.clipboard.setFailures = {Error{-1, QStringLiteral("clipboard busy")}};
     gone.fake.errorReporter.answers = {ErrorChoice::Retry, ErrorChoice::Cancel};
     gone.fake.errorReporter.whileOpen = [&] { gone.list()->clearSelection(); };
-    gone.window->commands().CopyValueCommand();
+    gone.window->commands().copyValue();
     QCOMPARE(gone.fake.errorReporter.calls.size(), 2);
     QCOMPARE(gone.fake.beep.beeps, 0);
 }
@@ -594,7 +603,7 @@ void tst_Commands::reloadDuringEdit() {
         if (rowStays)
             other.push_back({B, 5, QStringLiteral("000")});
         h.writeFile(other);
-        h.window->RefreshTick();
+        h.window->refreshTick();
         rowsWhileOpen = h.items().count();
         h.select(QStringLiteral("aa"));
         return accepted(QStringLiteral("b2"), 50, QStringLiteral("0"));
@@ -624,7 +633,7 @@ void tst_Commands::reloadDuringDelete() {
         other.push_back({B, 5, QStringLiteral("000")});
     h.fake.messageBox.whileOpen = [&] {
         h.writeFile(other);
-        h.window->RefreshTick();
+        h.window->refreshTick();
         h.select(C);
     };
     h.fake.messageBox.answers = {QMessageBox::Ok};

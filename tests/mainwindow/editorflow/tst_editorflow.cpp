@@ -2,7 +2,7 @@
 // window with the box the user asked for focused, and what is typed there
 // reaches the data file.
 
-#include "shell/harness/WindowHarness.h"
+#include "mainwindow/harness/WindowHarness.h"
 
 #include <QApplication>
 #include <QLineEdit>

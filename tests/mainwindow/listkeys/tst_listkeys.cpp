@@ -36,7 +36,7 @@ private Q_SLOTS:
         for (const char* name : {"+ plus", "- minus", "= equals", "_ under", "zeta"})
             items.add(NumberItem{QString::fromUtf8(name), 5, QStringLiteral("0")});
         NumberList list;
-        list.SetupListColumns(&items);
+        list.setupColumns(&items);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         const int zeta = items.count() - 1;
@@ -59,7 +59,7 @@ private Q_SLOTS:
         items.add(NumberItem{QStringLiteral("alpha"), 1, {}});
         items.add(NumberItem{QStringLiteral("zeta"), 2, {}});
         NumberList list;
-        list.SetupListColumns(&items);
+        list.setupColumns(&items);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         list.selectRow(0);

@@ -30,7 +30,7 @@ private Q_SLOTS:
 
 private:
     QPoint at(int x, int row) const {
-        return QPoint(x, m_list->visualRect(m_items->index(row, 0)).center().y());
+        return QPoint(x, m_list->visualRect(m_list->model()->index(row, 0)).center().y());
     }
 
     ItemCollection* m_items = nullptr;
@@ -43,7 +43,7 @@ void tst_NumberList::init() {
                          {QStringLiteral("b"), 2147483647, {}},
                          {QStringLiteral("c"), 7, {}}});
     m_list = new NumberList;
-    m_list->SetupListColumns(m_items);
+    m_list->setupColumns(m_items);
     m_list->resize(600, 300);
     m_list->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_list));
@@ -82,12 +82,12 @@ void tst_NumberList::hitCell() {
     QFETCH(int, row);
     QFETCH(int, column);
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(x, row));
-    QCOMPARE(m_list->HitItem(), row);
-    QCOMPARE(m_list->HitColumn(), column);
+    QCOMPARE(m_list->hitRow(), row);
+    QCOMPARE(m_list->hitColumn(), column);
     // Modifiers do not matter to the press.
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(10, 2));
-    QCOMPARE(m_list->HitItem(), 2);
-    QCOMPARE(m_list->HitColumn(), 0);
+    QCOMPARE(m_list->hitRow(), 2);
+    QCOMPARE(m_list->hitColumn(), 0);
 }
 
 void tst_NumberList::widenedColumn_data() {
@@ -106,38 +106,38 @@ void tst_NumberList::widenedColumn() {
     QFETCH(int, column);
     m_list->header()->resizeSection(0, 300);
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(x, 1));
-    QCOMPARE(m_list->HitItem(), 1);
-    QCOMPARE(m_list->HitColumn(), column);
+    QCOMPARE(m_list->hitRow(), 1);
+    QCOMPARE(m_list->hitColumn(), column);
 }
 
 void tst_NumberList::belowLastRow() {
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(330, 0));
-    QCOMPARE(m_list->HitColumn(), 3);
-    const int below = m_list->visualRect(m_items->index(2, 0)).bottom() + 5;
+    QCOMPARE(m_list->hitColumn(), 3);
+    const int below = m_list->visualRect(m_list->model()->index(2, 0)).bottom() + 5;
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, QPoint(30, below));
-    QCOMPARE(m_list->HitItem(), -1);
-    QVERIFY(!m_list->HitItemId());
-    QCOMPARE(m_list->HitColumn(), 3); // kept from the earlier press
+    QCOMPARE(m_list->hitRow(), -1);
+    QVERIFY(!m_list->hitRowId());
+    QCOMPARE(m_list->hitColumn(), 3); // kept from the earlier press
 }
 
 void tst_NumberList::rightOfLastColumn() {
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(220, 0));
-    QCOMPARE(m_list->HitColumn(), 1);
+    QCOMPARE(m_list->hitColumn(), 1);
     // The row's band reaches past the last column; the column is kept.
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(500, 2));
-    QCOMPARE(m_list->HitItem(), 2);
-    QCOMPARE(m_list->HitColumn(), 1);
+    QCOMPARE(m_list->hitRow(), 2);
+    QCOMPARE(m_list->hitColumn(), 1);
     // The right button does not touch the hit state.
     QTest::mousePress(m_list->viewport(), Qt::RightButton, {}, at(10, 0));
-    QCOMPARE(m_list->HitItem(), 2);
+    QCOMPARE(m_list->hitRow(), 2);
 }
 
 void tst_NumberList::hitRowGoneAfterReload() {
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(10, 1));
-    QCOMPARE(m_list->HitItem(), 1);
+    QCOMPARE(m_list->hitRow(), 1);
     // A reload makes new rows, even where they look the same.
     m_items->replaceAll(m_items->items());
-    QCOMPARE(m_list->HitItem(), -1);
+    QCOMPARE(m_list->hitRow(), -1);
 }
 
 void tst_NumberList::rightRelease_data() {
@@ -152,7 +152,7 @@ void tst_NumberList::rightRelease_data() {
 void tst_NumberList::rightRelease() {
     QFETCH(int, modifiers);
     QFETCH(bool, menu);
-    QSignalSpy asked(m_list, &NumberList::GridContextMenuRequested);
+    QSignalSpy asked(m_list, &NumberList::contextMenuRequested);
     const QPoint p = at(40, 1);
     QTest::mouseClick(m_list->viewport(), Qt::RightButton, Qt::KeyboardModifiers(modifiers), p);
     QCOMPARE(asked.count(), menu ? 1 : 0);

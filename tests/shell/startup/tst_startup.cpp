@@ -53,9 +53,9 @@ void tst_Startup::shortName_data() {
 void tst_Startup::shortName() {
     QFETCH(QString, title);
     QFETCH(QString, folder);
-    QCOMPARE(ShortName(title, QStringLiteral("Plexo - ")), folder);
+    QCOMPARE(tally::shortName(title, QStringLiteral("Plexo - ")), folder);
     fakes::FakeMessageBox box;
-    const QString path = PrepareDataDirectory(title, QStringLiteral("Plexo - "), box);
+    const QString path = prepareDataDirectory(title, QStringLiteral("Plexo - "), box);
     QCOMPARE(path, dataRoot() + QLatin1Char('/') + folder);
     QVERIFY(QFileInfo(path).isDir());
     QVERIFY(box.calls.isEmpty());
@@ -65,7 +65,7 @@ void tst_Startup::createsFolderWithParents() {
     QVERIFY(!QFileInfo::exists(dataRoot()));
     fakes::FakeMessageBox box;
     const QString path =
-        PrepareDataDirectory(QStringLiteral("Plexo - Tallyroll"), QStringLiteral("Plexo - "), box);
+        prepareDataDirectory(QStringLiteral("Plexo - Tallyroll"), QStringLiteral("Plexo - "), box);
     QVERIFY(path.endsWith(QStringLiteral("/Duskfield/Tallyroll")));
     QVERIFY(!path.contains(QLatin1Char('\\')));
     QVERIFY(QFileInfo(path).isDir());
@@ -80,7 +80,7 @@ void tst_Startup::existingFolderIsUsed() {
     marker.close();
     fakes::FakeMessageBox box;
     QCOMPARE(
-        PrepareDataDirectory(QStringLiteral("Plexo - Tallyroll"), QStringLiteral("Plexo - "), box),
+        prepareDataDirectory(QStringLiteral("Plexo - Tallyroll"), QStringLiteral("Plexo - "), box),
         path);
     QVERIFY(box.calls.isEmpty());
     QVERIFY(marker.exists());
@@ -95,7 +95,7 @@ void tst_Startup::cannotCreate() {
 
     fakes::FakeMessageBox box;
     const QString path =
-        PrepareDataDirectory(QStringLiteral("Plexo - Tallyroll"), QStringLiteral("Plexo - "), box);
+        prepareDataDirectory(QStringLiteral("Plexo - Tallyroll"), QStringLiteral("Plexo - "), box);
     QCOMPARE(path, QString());
     QCOMPARE(box.calls.size(), 1);
     QCOMPARE(box.calls.at(0).text,
@@ -107,14 +107,14 @@ void tst_Startup::cannotCreate() {
 }
 
 void tst_Startup::appObject() {
-    const AppObject app = PublishAppObject();
-    QCOMPARE(app.Title, QStringLiteral("Plexo - Tallyroll"));
-    QCOMPARE(app.VersionText, QStringLiteral("2.00.0011"));
-    QCOMPARE(app.Description, QStringLiteral("Plexo - Tallyroll 2.00"));
-    QCOMPARE(QCoreApplication::applicationName(), app.Title);
+    const AppObject app = publishAppObject();
+    QCOMPARE(app.title, QStringLiteral("Plexo - Tallyroll"));
+    QCOMPARE(app.versionText, QStringLiteral("2.00.0011"));
+    QCOMPARE(app.description, QStringLiteral("Plexo - Tallyroll 2.00"));
+    QCOMPARE(QCoreApplication::applicationName(), app.title);
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("2.0.0.11"));
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Duskfield"));
-    QCOMPARE(app.Guid.size(), 38);
+    QCOMPARE(app.guid.size(), 38);
 }
 
 void tst_Startup::secondCopyEndsSilently() {

@@ -47,6 +47,20 @@ void check(const LocaleProfile& locale) {
     }
 }
 
+// A currency row: S stands for the locale's own symbol, X for the other
+// locale's, so one table serves both locales.
+struct CurrencyRow {
+    const char* text;
+    qint32 value;
+    int error;
+};
+
+const LocaleProfile& profileNamed(const QString& name) {
+    static const LocaleProfile enUS = LocaleProfile::enUS();
+    static const LocaleProfile ruRU = LocaleProfile::ruRU();
+    return name == QLatin1String("en_US") ? enUS : ruRU;
+}
+
 } // namespace
 
 class TestCLng : public QObject {
@@ -134,7 +148,7 @@ private Q_SLOTS:
             ok("sign before currency", "-$5", -5),
             ok("sign after currency", "$-5", -5),
             fails("currency alone", "$", Mismatch),
-            fails("two currency symbols", "$5$", Mismatch),
+            ok("currency before and after", "$5$", 5),
             fails("other locale's currency", "5₽", Mismatch),
             // group separators: anywhere after the first digit, never counted
             ok("grouped", "1,234,567", 1234567),
@@ -206,6 +220,82 @@ private Q_SLOTS:
         });
     }
     void ruRU() { check(LocaleProfile::ruRU()); }
+
+    // The currency symbol: once before the digits, any number of times after
+    // them, never with a hex or octal body; the other locale's symbol is
+    // never one.
+    void currency_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint32>("value");
+        QTest::addColumn<int>("error");
+        const CurrencyRow rows[] = {
+            {"S7", 7, 0},
+            {"-S7", -7, 0},
+            {"S-7", -7, 0},
+            {"+S7", 7, 0},
+            {"7S", 7, 0},
+            {"7SSS", 7, 0},
+            {"7 S S", 7, 0},
+            {"S7S", 7, 0},
+            {"S7SS", 7, 0},
+            {"7S-", -7, 0},
+            {"7-S", -7, 0},
+            {"-7S", -7, 0},
+            {"S 7", 7, 0},
+            {"7 S", 7, 0},
+            {" S - 7 ", -7, 0},
+            {"\tS7\t", 7, 0},
+            {"(S7)", -7, 0},
+            {"S(7)", -7, 0},
+            {"(7S)", -7, 0},
+            {"(7)S", -7, 0},
+            {"(7)SS", -7, 0},
+            {"SS7", 0, Mismatch},
+            {"S S7", 0, Mismatch},
+            {"-SS7", 0, Mismatch},
+            {"S-S7", 0, Mismatch},
+            {"(SS7)", 0, Mismatch},
+            {"7S8", 0, Mismatch},
+            {"S", 0, Mismatch},
+            {"SS", 0, Mismatch},
+            {"-S", 0, Mismatch},
+            {"S()", 0, Mismatch},
+            {"&H10", 16, 0},
+            {"S&H10", 0, Mismatch},
+            {"&H10S", 0, Mismatch},
+            {"&H10 S", 0, Mismatch},
+            {"-S&H10", 0, Mismatch},
+            {"S-&H10", 0, Mismatch},
+            {"&HS10", 0, Mismatch},
+            {"&O7S", 0, Mismatch},
+            {"S&O7", 0, Mismatch},
+            {"(&H10)S", 0, Mismatch},
+            {"X7", 0, Mismatch},
+            {"7X", 0, Mismatch},
+            {"S7X", 0, Mismatch},
+            {"XS7", 0, Mismatch},
+            {"7SX", 0, Mismatch},
+            {"S2147483647SS", 2147483647, 0},
+            {"S2147483648", 0, Overflow},
+            {"-S2147483648S", -2147483647 - 1, 0},
+        };
+        const QString symbols[] = {QStringLiteral("$"), QString(QChar(0x20BD))};
+        const QString names[] = {QStringLiteral("en_US"), QStringLiteral("ru_RU")};
+        for (int own = 0; own < 2; ++own) {
+            for (const CurrencyRow& row : rows) {
+                QString text = QString::fromUtf8(row.text);
+                text.replace(QLatin1Char('S'), symbols[own]);
+                text.replace(QLatin1Char('X'), symbols[1 - own]);
+                QTest::addRow("%s: %s", qPrintable(names[own]), qPrintable(text))
+                    << names[own] << text << row.value << row.error;
+            }
+        }
+    }
+    void currency() {
+        QFETCH(QString, locale);
+        check(profileNamed(locale));
+    }
 
     // A profile from QLocale may carry U+2212 as its minus sign.
     void otherSigns_data() {

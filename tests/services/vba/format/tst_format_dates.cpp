@@ -60,6 +60,12 @@ void FormatDatesTest::dayMonthYear_data() {
     row("ddddd ru", "ru_RU", Dec15_2026, S("ddddd"), S("15.12.2026"));
     row("dddddd", "en_US", Dec15_2026, S("dddddd"), S("Tuesday, December 15, 2026"));
     row("dddddd ru", "ru_RU", Dec15_2026, S("dddddd"), S("15 декабря 2026 г."));
+    // The locale's patterns count as part of the section they stand in.
+    row("month name beside ddddd ru", "ru_RU", Dec15_2026, S("mmmm ddddd"),
+        S("декабря 15.12.2026"));
+    row("month name beside ttttt ru", "ru_RU", Dec15_2026, S("mmmm ttttt"), S("Декабрь 0:00:00"));
+    row("repeated tokens", "ru_RU", Dec15_2026, S("qq/dddddddddddd"),
+        S("44.15 декабря 2026 г.15 декабря 2026 г."));
     row("quarter", "en_US", Dec15_2026, S("q"), S("4"));
     row("day of year", "en_US", Dec15_2026, S("y"), S("349"));
     row("yyy is yy then y", "en_US", Dec15_2026, S("yyy"), S("26349"));
@@ -94,6 +100,10 @@ void FormatDatesTest::times_data() {
     row("colon is the time separator", "ru_RU", Dec15_2026, S("h:nn"), S("0:00"));
     row("ttttt", "en_US", Dec15_2026, S("ttttt"), S("12:00:00 AM"));
     row("ttttt ru", "ru_RU", Dec15_2026, S("ttttt"), S("0:00:00"));
+    row("hours beside ttttt take its clock", "en_US", Dec15_2026, S("hh ttttt"),
+        S("12 12:00:00 AM"));
+    row("hours beside ttttt ru", "ru_RU", Dec15_2026, S("hh ttttt"), S("00 0:00:00"));
+    row("m after ttttt is the month", "en_US", Dec15_2026, S("ttttt m"), S("12:00:00 AM 12"));
     row("c of serial 0 is the time", "en_US", 0, S("c"), S("12:00:00 AM"));
     row("c of serial 0 ru", "ru_RU", 0, S("c"), S("0:00:00"));
 }

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void otherLocales() { formatrows::check(); }
     void cacheKeepsLocalesAndWeekSettingsApart();
     void cacheStaysBounded();
+    void cacheStaysWithinItsBytes();
 };
 
 void FormatTextTest::textPatterns_data() {
@@ -108,10 +109,51 @@ void FormatTextTest::cacheStaysBounded() {
     }
     QCOMPARE(cache.size(), 3);
     // An evicted expression is compiled afresh and still right.
-    const auto& again = cache.get(S("0"), en, 1, 1);
-    QCOMPARE(tally::vba::fmt::render(again, 7, en), S("7"));
-    QCOMPARE(tally::vba::fmt::render(cache.get(S("00000"), en, 1, 1), 7, en), S("00007"));
+    const auto again = cache.get(S("0"), en, 1, 1);
+    QCOMPARE(tally::vba::fmt::render(*again, 7, en), S("7"));
+    QCOMPARE(tally::vba::fmt::render(*cache.get(S("00000"), en, 1, 1), 7, en), S("00007"));
     QCOMPARE(cache.size(), 3);
+}
+
+// Bytes bound the cache as well as entries: big expressions push the old ones
+// out, and one too big to keep is compiled, used and never kept.
+void FormatTextTest::cacheStaysWithinItsBytes() {
+    constexpr std::size_t budget = 256 * 1024;
+    constexpr std::size_t entryLimit = 64 * 1024;
+    tally::vba::fmt::FormatCache cache(64, budget, entryLimit);
+    const auto en = LocaleProfile::enUS();
+    const auto small = cache.get(S("000"), en, 1, 1);
+    QCOMPARE(cache.size(), 1);
+    const std::size_t smallBytes = cache.bytes();
+    QVERIFY(smallBytes > 0);
+
+    // Each of these compiles to well under the entry limit but several
+    // together pass the budget.
+    for (int i = 0; i < 40; ++i) {
+        const QString pattern =
+            S("0\"") + QString(8000, QChar(u'a' + i % 26)) + QString::number(i) + S("\"");
+        const auto compiled = cache.get(pattern, en, 1, 1);
+        QVERIFY(tally::vba::fmt::footprint(*compiled) < entryLimit);
+        QVERIFY2(cache.bytes() <= budget, qPrintable(QString::number(cache.bytes())));
+        QCOMPARE(tally::vba::fmt::render(*compiled, 5, en).size(),
+                 8001 + QString::number(i).size());
+    }
+    QVERIFY(cache.size() < 40); // older ones made room
+    QVERIFY(cache.size() > 1);
+
+    // Too big for one entry: right, and not kept.
+    const int sizeBefore = cache.size();
+    const std::size_t bytesBefore = cache.bytes();
+    const QString letters(100'000, QLatin1Char('x'));
+    const QString huge = S("0\"") + letters + S("\"");
+    const auto compiled = cache.get(huge, en, 1, 1);
+    QVERIFY(tally::vba::fmt::footprint(*compiled) > entryLimit);
+    QCOMPARE(tally::vba::fmt::render(*compiled, 7, en), S("7") + letters);
+    QCOMPARE(cache.size(), sizeBefore);
+    QCOMPARE(cache.bytes(), bytesBefore);
+    // The expression kept last is still served.
+    QCOMPARE(tally::vba::fmt::render(*cache.get(S("000"), en, 1, 1), 7, en), S("007"));
+    QCOMPARE(tally::vba::fmt::render(*small, 7, en), S("007"));
 }
 
 QTEST_GUILESS_MAIN(FormatTextTest)

@@ -2,9 +2,9 @@
 
 #include "mainwindow/ItemEditorRunner.h"
 #include "mainwindow/KeyMap.h"
+#include "mainwindow/WindowTray.h"
 #include "services/desktop/DesktopServices.h"
 #include "services/vba/LocaleProfile.h"
-#include "shell/AppObject.h"
 #include "store/DataStore.h"
 #include "store/ItemCollection.h"
 
@@ -17,24 +17,28 @@ class QWindow;
 
 namespace tally {
 
-class GridContextMenu;
 class KeyPreview;
+class ListContextMenu;
 class MainCommands;
 class MainToolbar;
 class NumberList;
-class TrayResidence;
 
 // The main window: the number list below its toolbar, the tray icon that
 // brings it back, and the change watch on the data file. Its close command
 // hides it into the tray; only the tray menu's exit (or the session ending)
 // unloads it, and with it the program ends.
-class frmMain : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     struct Setup {
-        QString DataDirectory;
+        QString dataDirectory;
         desktop::DesktopServices services;
-        AppObject app = BuiltAppObject();
+        // The window's title and the tray icon's tip.
+        QString title;
+        // The program's identity for the start-with-session switch.
+        QString appGuid;
+        // The tray residence over services.tray; the window owns it.
+        std::unique_ptr<WindowTray> tray;
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
@@ -45,52 +49,53 @@ public:
 
     // Runs the load sequence; show() follows, and the first turn of the
     // event loop hides the window into the tray.
-    explicit frmMain(Setup setup, QWidget* parent = nullptr);
-    ~frmMain() override;
+    explicit MainWindow(Setup setup, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Load sequence steps and lifecycle procedures.
-    void LayoutList();
-    void OpenWindow();
-    void RestorePlacement();
-    void SavePlacement();
-    void RefreshAutostartCheck();
-    void ToggleAutostart();
-    void OpenHelpContents();
-    void ShowAboutBox(const QString& description);
+    void layoutList();
+    void openWindow();
+    void restorePlacement();
+    void savePlacement();
+    void refreshAutostartCheck();
+    void toggleAutostart();
+    void openHelpContents();
+    void showAboutBox(const QString& description);
     // The tray menu's "Выход".
-    void Exit();
+    void exit();
     // The session is ending (logout, shutdown, termination signal): unload
     // without refusing anything.
-    void EndSession();
+    void endSession();
     // Esc: into the tray, or out of the way when there is no tray.
-    void HideWindow();
+    void hideWindow();
 
-    void OnContextMenuClick(int index);
-    void OnHelpMenuClick(int index);
+    void onTrayMenuEntry(TrayMenuEntry entry);
+    void onHelpMenuEntry(HelpMenuEntry entry);
 
     // The change watch's tick, and the save that every change ends in.
-    void RefreshTick();
+    void refreshTick();
     // False when the write failed and the user cancelled the retry.
-    bool SaveItems();
+    bool saveItems();
 
-    const QString& DataFilePath() const { return m_dataFilePath; }
-    bool ExitRequested() const { return m_exitRequested; }
-    bool IsUnloaded() const { return m_unloaded; }
-    bool IsRed() const;
+    const QString& dataFilePath() const { return m_dataFilePath; }
+    bool exitRequested() const { return m_exitRequested; }
+    bool isUnloaded() const { return m_unloaded; }
+    // The data file could not be read: the window shows red.
+    bool isRed() const;
 
     ItemCollection& items() { return m_items; }
     DataStore& store() { return *m_store; }
-    NumberList* lvNumbers() const { return m_list; }
-    MainToolbar* tbMain() const { return m_toolbar; }
-    GridContextMenu* mnuGridContext() const { return m_gridMenu; }
-    TrayResidence& tray() const { return *m_tray; }
+    NumberList* numberList() const { return m_list; }
+    MainToolbar* toolbar() const { return m_toolbar; }
+    ListContextMenu* listMenu() const { return m_listMenu; }
+    WindowTray& tray() const { return *m_tray; }
     MainCommands& commands() const { return *m_commands; }
-    QTimer& tmrRefresh() { return m_tmrRefresh; }
-    QTimer& tmrHide() { return m_tmrHide; }
+    QTimer& refreshTimer() { return m_refreshTimer; }
+    QTimer& hideTimer() { return m_hideTimer; }
 
 Q_SIGNALS:
     // The window has unloaded: the program ends.
-    void Unloaded();
+    void unloaded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,27 +103,27 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Load();
-    void SetupTrayIcon();
-    void HideTick();
-    void Unload();
-    void OnTrayAppeared();
-    void ApplyLoadState(bool failed);
-    void OnKeyAction(KeyAction action);
+    void load();
+    void setupTrayIcon();
+    void hideTick();
+    void unload();
+    void onTrayAppeared();
+    void applyLoadState(bool failed);
+    void onWindowAction(WindowAction action);
 
     Setup m_setup;
     QString m_dataFilePath;
     ItemCollection m_items;
     std::unique_ptr<DataStore> m_store;
-    std::unique_ptr<TrayResidence> m_tray;
+    std::unique_ptr<WindowTray> m_tray;
     MainToolbar* m_toolbar = nullptr;
     NumberList* m_list = nullptr;
-    GridContextMenu* m_gridMenu = nullptr;
+    ListContextMenu* m_listMenu = nullptr;
     std::unique_ptr<MainCommands> m_commands;
     KeyPreview* m_keys = nullptr;
     QPointer<QWindow> m_keyWindow;
-    QTimer m_tmrHide;
-    QTimer m_tmrRefresh;
+    QTimer m_hideTimer;
+    QTimer m_refreshTimer;
     QPalette m_normalWindowPalette;
     QPalette m_normalListPalette;
     bool m_exitRequested = false;

@@ -4,6 +4,6 @@ namespace tally {
 
 // The program's entry: start-up in its fixed order, then the event loop
 // until the main window unloads. Returns the process exit code.
-int Main(int argc, char** argv);
+int runApplication(int argc, char** argv);
 
 } // namespace tally

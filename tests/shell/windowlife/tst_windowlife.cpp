@@ -2,11 +2,11 @@
 // back, close versus exit, the session ending, a tray that comes up late,
 // the start-with-session switch, help and about, and the red state.
 
-#include "mainwindow/GridContextMenu.h"
 #include "mainwindow/MainToolbar.h"
+#include "mainwindow/harness/WindowHarness.h"
+#include "shell/AppObject.h"
 #include "shell/SessionEnd.h"
 #include "shell/TrayResidence.h"
-#include "shell/harness/WindowHarness.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -15,9 +15,28 @@
 #include <csignal>
 
 using namespace tally;
-using tally::testing::WindowHarness;
 
-class tst_frmMain : public QObject {
+namespace {
+// The window as the program starts it: its title and identity from the
+// build, and the real tray residence over the fake tray.
+struct WindowHarness : tally::testing::WindowHarness {
+    TrayResidence* residence = nullptr;
+
+    WindowHarness() {
+        const AppObject app = builtAppObject();
+        title = shortName(app.title, app.titlePrefix);
+        appGuid = app.guid;
+        makeTray = [this](fakes::FakeTray* tray) {
+            auto made = std::make_unique<TrayResidence>(tray);
+            residence = made.get();
+            return std::unique_ptr<WindowTray>(std::move(made));
+        };
+    }
+    TrayResidence& tray() const { return *residence; }
+};
+} // namespace
+
+class tst_WindowLife : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -48,7 +67,7 @@ private Q_SLOTS:
     void exitEndsTheEventLoop();
 };
 
-void tst_frmMain::loadSequence() {
+void tst_WindowLife::loadSequence() {
     WindowHarness h;
     h.writeFile(
         {{QStringLiteral("beta"), 2, {}}, {QStringLiteral("alpha"), 1, QStringLiteral("0")}});
@@ -60,7 +79,7 @@ void tst_frmMain::loadSequence() {
     // The first read happened inside the load, before any event loop turn.
     QCOMPARE(h.items().count(), 2);
     QCOMPARE(h.items().name(0), QStringLiteral("alpha"));
-    QCOMPARE(h.window->DataFilePath(), h.dataFile());
+    QCOMPARE(h.window->dataFilePath(), h.dataFile());
 
     // Columns: captions and initial widths, then the stored widths win.
     const QStringList captions = {QStringLiteral("Название"), QStringLiteral("Значение"),
@@ -68,7 +87,7 @@ void tst_frmMain::loadSequence() {
     QHeaderView* header = h.list()->header();
     QCOMPARE(header->count(), 5);
     for (int c = 0; c < 5; ++c)
-        QCOMPARE(h.items().headerData(c, Qt::Horizontal).toString(), captions.at(c));
+        QCOMPARE(h.list()->model()->headerData(c, Qt::Horizontal).toString(), captions.at(c));
     QCOMPARE(header->sectionSize(0), 250);
     QCOMPARE(header->sectionSize(1), 90);
     QCOMPARE(header->sectionSize(2), 33);
@@ -80,169 +99,173 @@ void tst_frmMain::loadSequence() {
              QStringList({QStringLiteral("restoreWindowPlacement Window placement"),
                           QStringLiteral("restoreListColumns lvNumbers")}));
     QCOMPARE(h.window->windowTitle(), QStringLiteral("Tallyroll"));
-    QVERIFY(h.window->tmrRefresh().isActive());
-    QCOMPARE(h.window->tmrRefresh().interval(), 1000);
+    QVERIFY(h.window->refreshTimer().isActive());
+    QCOMPARE(h.window->refreshTimer().interval(), 1000);
 }
 
-void tst_frmMain::autostartCheckAtStart_data() {
+void tst_WindowLife::autostartCheckAtStart_data() {
     QTest::addColumn<bool>("enabled");
     QTest::newRow("on") << true;
     QTest::newRow("off") << false;
 }
 
-void tst_frmMain::autostartCheckAtStart() {
+void tst_WindowLife::autostartCheckAtStart() {
     QFETCH(bool, enabled);
     WindowHarness h;
     h.fake.autostart.enabled = enabled;
     h.start();
-    QCOMPARE(h.window->tray().mnuContext(13)->isChecked(), enabled);
+    QCOMPARE(h.tray().contextEntry(TrayMenuEntry::StartWithSession)->isChecked(), enabled);
     QCOMPARE(h.fake.autostart.calls, QStringList({QStringLiteral("isAutostartEnabled")}));
 }
 
-void tst_frmMain::trayMenu() {
+void tst_WindowLife::trayMenu() {
     WindowHarness h;
     h.start(true);
-    TrayResidence& tray = h.window->tray();
+    TrayResidence& tray = h.tray();
     QCOMPARE(h.fake.tray.tip, QStringLiteral("Tallyroll"));
     QVERIFY(!h.fake.tray.icon.isNull());
     QVERIFY(h.fake.tray.visible);
-    QCOMPARE(h.fake.tray.menu, tray.mnuContextMenu());
+    QCOMPARE(h.fake.tray.menu, tray.contextMenu());
 
-    QCOMPARE(tray.mnuContext(0)->text(), QStringLiteral("Открыть"));
-    QCOMPARE(tray.mnuContextMenu()->defaultAction(), tray.mnuContext(0));
-    QVERIFY(tray.mnuContext(10)->isSeparator());
-    QCOMPARE(tray.mnuContext(13)->text(), QStringLiteral("Запускать с Windows"));
-    QVERIFY(tray.mnuContext(13)->isCheckable());
-    QVERIFY(tray.mnuContext(20)->isSeparator());
-    QCOMPARE(tray.mnuContext(21)->text(), QStringLiteral("Справка"));
-    QCOMPARE(tray.mnuContext(21)->menu(), tray.mnuHelpMenu());
-    QCOMPARE(tray.mnuContext(22)->text(), QStringLiteral("Выход"));
-    QCOMPARE(tray.mnuHelp(0)->text(), QStringLiteral("&Содержание..."));
-    QVERIFY(tray.mnuHelp(1)->isSeparator());
-    QCOMPARE(tray.mnuHelp(2)->text(), QStringLiteral("О программе..."));
-    // In the order of their indexes.
-    const QList<QAction*> shown = tray.mnuContextMenu()->actions();
-    QCOMPARE(shown,
-             (QList<QAction*>{tray.mnuContext(0), tray.mnuContext(10), tray.mnuContext(13),
-                              tray.mnuContext(20), tray.mnuContext(21), tray.mnuContext(22)}));
+    QCOMPARE(tray.contextEntry(TrayMenuEntry::Open)->text(), QStringLiteral("Открыть"));
+    QCOMPARE(tray.contextMenu()->defaultAction(), tray.contextEntry(TrayMenuEntry::Open));
+    QVERIFY(tray.contextEntry(TrayMenuEntry::SeparatorAfterOpen)->isSeparator());
+    QCOMPARE(tray.contextEntry(TrayMenuEntry::StartWithSession)->text(),
+             QStringLiteral("Запускать с Windows"));
+    QVERIFY(tray.contextEntry(TrayMenuEntry::StartWithSession)->isCheckable());
+    QVERIFY(tray.contextEntry(TrayMenuEntry::SeparatorBeforeHelp)->isSeparator());
+    QCOMPARE(tray.contextEntry(TrayMenuEntry::Help)->text(), QStringLiteral("Справка"));
+    QCOMPARE(tray.contextEntry(TrayMenuEntry::Help)->menu(), tray.helpMenu());
+    QCOMPARE(tray.contextEntry(TrayMenuEntry::Exit)->text(), QStringLiteral("Выход"));
+    QCOMPARE(tray.helpEntry(HelpMenuEntry::Contents)->text(), QStringLiteral("&Содержание..."));
+    QVERIFY(tray.helpEntry(HelpMenuEntry::Separator)->isSeparator());
+    QCOMPARE(tray.helpEntry(HelpMenuEntry::About)->text(), QStringLiteral("О программе..."));
+    // In the order of their places.
+    const QList<QAction*> shown = tray.contextMenu()->actions();
+    QCOMPARE(shown, (QList<QAction*>{tray.contextEntry(TrayMenuEntry::Open),
+                                     tray.contextEntry(TrayMenuEntry::SeparatorAfterOpen),
+                                     tray.contextEntry(TrayMenuEntry::StartWithSession),
+                                     tray.contextEntry(TrayMenuEntry::SeparatorBeforeHelp),
+                                     tray.contextEntry(TrayMenuEntry::Help),
+                                     tray.contextEntry(TrayMenuEntry::Exit)}));
 }
 
-void tst_frmMain::hideAfterStart_data() {
+void tst_WindowLife::hideAfterStart_data() {
     QTest::addColumn<bool>("tray");
     QTest::newRow("tray shown: into the tray") << true;
     QTest::newRow("no tray: the window stays") << false;
 }
 
-void tst_frmMain::hideAfterStart() {
+void tst_WindowLife::hideAfterStart() {
     QFETCH(bool, tray);
     WindowHarness h;
     h.start(tray);
     h.window->show();
-    QTRY_VERIFY(!h.window->tmrHide().isActive());
+    QTRY_VERIFY(!h.window->hideTimer().isActive());
     QCOMPARE(h.window->isVisible(), !tray);
-    QVERIFY(!h.window->IsUnloaded());
+    QVERIFY(!h.window->isUnloaded());
     QCOMPARE(h.fake.tray.visible, true);
 }
 
-void tst_frmMain::closeCommand_data() {
+void tst_WindowLife::closeCommand_data() {
     QTest::addColumn<bool>("tray");
     QTest::newRow("tray: hides") << true;
     QTest::newRow("no tray: ends the program") << false;
 }
 
-void tst_frmMain::closeCommand() {
+void tst_WindowLife::closeCommand() {
     QFETCH(bool, tray);
     WindowHarness h;
     h.writeFile({{QStringLiteral("a"), 1, {}}});
     h.start(tray);
     h.show();
-    h.window->OpenWindow();
+    h.window->openWindow();
     QVERIFY(h.window->isVisible());
     const QRect before = h.window->geometry();
-    QSignalSpy unloaded(h.window.get(), &frmMain::Unloaded);
+    QSignalSpy unloaded(h.window.get(), &MainWindow::unloaded);
 
     QVERIFY(h.window->close() != tray);
     QCOMPARE(unloaded.count(), tray ? 0 : 1);
     QVERIFY(!h.window->isVisible());
-    QVERIFY(!h.window->ExitRequested());
+    QVERIFY(!h.window->exitRequested());
     QCOMPARE(
         h.fake.placement.calls.contains(QStringLiteral("saveWindowPlacement Window placement")),
         !tray);
     if (tray) {
         // Back from the tray: the same window, place, size and rows.
-        h.window->OpenWindow();
+        h.window->openWindow();
         QVERIFY(h.window->isVisible());
         QCOMPARE(h.window->geometry(), before);
         QCOMPARE(h.items().count(), 1);
-        QVERIFY(h.window->tmrRefresh().isActive());
+        QVERIFY(h.window->refreshTimer().isActive());
     }
 }
 
-void tst_frmMain::exitCommand_data() {
+void tst_WindowLife::exitCommand_data() {
     QTest::addColumn<bool>("shown");
     QTest::newRow("from the tray") << false;
     QTest::newRow("window shown") << true;
 }
 
-void tst_frmMain::exitCommand() {
+void tst_WindowLife::exitCommand() {
     QFETCH(bool, shown);
     WindowHarness h;
     h.start(true);
     h.show();
     if (shown)
-        h.window->OpenWindow();
+        h.window->openWindow();
     QCOMPARE(h.window->isVisible(), shown);
     h.list()->header()->resizeSection(0, 222);
-    QSignalSpy unloaded(h.window.get(), &frmMain::Unloaded);
+    QSignalSpy unloaded(h.window.get(), &MainWindow::unloaded);
 
-    h.window->OnContextMenuClick(22);
+    h.window->onTrayMenuEntry(TrayMenuEntry::Exit);
     QCOMPARE(unloaded.count(), 1);
-    QVERIFY(h.window->IsUnloaded());
-    QVERIFY(!h.window->ExitRequested());
+    QVERIFY(h.window->isUnloaded());
+    QVERIFY(!h.window->exitRequested());
     QVERIFY(!h.window->isVisible());
     QVERIFY(!h.fake.tray.visible);
-    QVERIFY(!h.window->tmrRefresh().isActive());
+    QVERIFY(!h.window->refreshTimer().isActive());
     QCOMPARE(h.fake.placement.calls.mid(2),
              QStringList({QStringLiteral("saveWindowPlacement Window placement"),
                           QStringLiteral("saveListColumns lvNumbers")}));
     QCOMPARE(h.fake.placement.widths.value(0), 222);
 }
 
-void tst_frmMain::sessionEnd() {
+void tst_WindowLife::sessionEnd() {
     WindowHarness h;
     h.start(true);
     h.show();
     QVERIFY(!h.window->isVisible());
-    QSignalSpy unloaded(h.window.get(), &frmMain::Unloaded);
-    h.window->EndSession();
+    QSignalSpy unloaded(h.window.get(), &MainWindow::unloaded);
+    h.window->endSession();
     QCOMPARE(unloaded.count(), 1);
     QVERIFY(h.fake.placement.calls.contains(QStringLiteral("saveListColumns lvNumbers")));
     // A close that reaches the window while the session ends is not refused.
     WindowHarness shown;
     shown.start(true);
     shown.show();
-    shown.window->OpenWindow();
-    QSignalSpy unloaded2(shown.window.get(), &frmMain::Unloaded);
-    shown.window->EndSession();
+    shown.window->openWindow();
+    QSignalSpy unloaded2(shown.window.get(), &MainWindow::unloaded);
+    shown.window->endSession();
     QCOMPARE(unloaded2.count(), 1);
     QVERIFY(!shown.window->isVisible());
 }
 
-void tst_frmMain::sessionEndFromTheDesktop_data() {
+void tst_WindowLife::sessionEndFromTheDesktop_data() {
     QTest::addColumn<bool>("signal");
     QTest::newRow("the application is asked to quit") << false;
     QTest::newRow("termination signal") << true;
 }
 
-void tst_frmMain::sessionEndFromTheDesktop() {
+void tst_WindowLife::sessionEndFromTheDesktop() {
     QFETCH(bool, signal);
     WindowHarness h;
     h.start(true);
     h.show();
     QVERIFY(!h.window->isVisible()); // in the tray
     int commits = 0;
-    SessionEnd watch([&] { h.window->EndSession(); }, [&] { ++commits; });
-    QSignalSpy unloaded(h.window.get(), &frmMain::Unloaded);
+    SessionEnd watch([&] { h.window->endSession(); }, [&] { ++commits; });
+    QSignalSpy unloaded(h.window.get(), &MainWindow::unloaded);
     if (signal) {
         ::raise(SIGTERM);
         QTRY_COMPARE(unloaded.count(), 1);
@@ -257,30 +280,30 @@ void tst_frmMain::sessionEndFromTheDesktop() {
     QCOMPARE(commits, 0);
 }
 
-void tst_frmMain::escape_data() {
+void tst_WindowLife::escape_data() {
     QTest::addColumn<bool>("tray");
     QTest::newRow("tray: hides") << true;
     QTest::newRow("no tray: minimised") << false;
 }
 
-void tst_frmMain::escape() {
+void tst_WindowLife::escape() {
     QFETCH(bool, tray);
     WindowHarness h;
     h.writeFile({{QStringLiteral("a"), 1, {}}});
     h.start(tray);
     h.show();
-    h.window->OpenWindow();
+    h.window->openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
     const QByteArray before = h.fileBytes();
     h.key(Qt::Key_Escape);
     QCOMPARE(h.window->isVisible(), !tray);
     QCOMPARE(h.window->isMinimized(), !tray);
-    QVERIFY(!h.window->IsUnloaded());
+    QVERIFY(!h.window->isUnloaded());
     QCOMPARE(h.items().count(), 1);
     QCOMPARE(h.fileBytes(), before);
 }
 
-void tst_frmMain::openFromTray() {
+void tst_WindowLife::openFromTray() {
     WindowHarness h;
     h.start(true);
     h.show();
@@ -288,33 +311,33 @@ void tst_frmMain::openFromTray() {
     h.fake.tray.activate();
     QVERIFY(h.window->isVisible());
     // Again while shown: it stays shown.
-    h.window->OnContextMenuClick(0);
+    h.window->onTrayMenuEntry(TrayMenuEntry::Open);
     QVERIFY(h.window->isVisible());
-    QVERIFY(!h.window->IsUnloaded());
+    QVERIFY(!h.window->isUnloaded());
 }
 
-void tst_frmMain::lateTray() {
+void tst_WindowLife::lateTray() {
     WindowHarness h;
     h.start(false, 10);
     h.show();
     QVERIFY(h.window->isVisible());
     h.key(Qt::Key_Escape);
     QVERIFY(h.window->isMinimized());
-    QSignalSpy appeared(&h.window->tray(), &TrayResidence::TrayAppeared);
+    QSignalSpy appeared(&h.tray(), &WindowTray::trayAppeared);
 
     h.fake.tray.available = true; // the panel has come up
     QTRY_COMPARE(appeared.count(), 1);
     // The window pushed aside for want of a tray goes into it.
     QVERIFY(!h.window->isVisible());
-    h.window->OpenWindow();
+    h.window->openWindow();
     QVERIFY(h.window->close() == false);
-    QVERIFY(!h.window->IsUnloaded());
+    QVERIFY(!h.window->isUnloaded());
 }
 
-void tst_frmMain::toggleAutostartTwice() {
+void tst_WindowLife::toggleAutostartTwice() {
     WindowHarness h;
     h.start(true);
-    QAction* item = h.window->tray().mnuContext(13);
+    QAction* item = h.tray().contextEntry(TrayMenuEntry::StartWithSession);
     QVERIFY(!item->isChecked());
     item->trigger(); // as the menu does
     QVERIFY(item->isChecked());
@@ -328,18 +351,18 @@ void tst_frmMain::toggleAutostartTwice() {
                           QStringLiteral("disableAutostart ") + guid}));
 }
 
-void tst_frmMain::helpAndAbout() {
+void tst_WindowLife::helpAndAbout() {
     WindowHarness h;
     h.start();
     h.show();
-    h.window->tray().mnuHelp(0)->trigger();
+    h.tray().helpEntry(HelpMenuEntry::Contents)->trigger();
     QCOMPARE(h.fake.readMe.opens, 1);
     h.key(Qt::Key_F1);
     QCOMPARE(h.fake.readMe.opens, 2);
     h.key(Qt::Key_F1, Qt::ControlModifier); // not in the table
     QCOMPARE(h.fake.readMe.opens, 2);
 
-    h.window->tray().mnuHelp(2)->trigger();
+    h.tray().helpEntry(HelpMenuEntry::About)->trigger();
     h.key(Qt::Key_F1, Qt::ShiftModifier);
     QCOMPARE(h.fake.about.descriptions.size(), 2);
     QFile block(QStringLiteral(":/TEXT_DATABLOCK/DESCRIPTION"));
@@ -349,7 +372,7 @@ void tst_frmMain::helpAndAbout() {
     QCOMPARE(h.fake.about.descriptions.at(1), QString());
 }
 
-void tst_frmMain::redState() {
+void tst_WindowLife::redState() {
     WindowHarness h;
     h.writeFile({{QStringLiteral("kept"), 5, {}}});
     h.start();
@@ -358,62 +381,64 @@ void tst_frmMain::redState() {
     QVERIFY(normalWindow != QColor(Qt::red));
 
     h.writeRaw("<Tallybook><NumberItem Name=");
-    h.window->RefreshTick();
-    QVERIFY(h.window->IsRed());
+    h.window->refreshTick();
+    QVERIFY(h.window->isRed());
     QCOMPARE(h.window->palette().color(QPalette::Window), QColor(Qt::red));
     QCOMPARE(h.list()->viewport()->palette().color(QPalette::Base), QColor(Qt::red));
     QCOMPARE(h.items().count(), 1); // the rows stay
 
     h.writeFile({{QStringLiteral("new"), 6, {}}, {QStringLiteral("other"), 7, {}}});
-    h.window->RefreshTick();
-    QVERIFY(!h.window->IsRed());
+    h.window->refreshTick();
+    QVERIFY(!h.window->isRed());
     QCOMPARE(h.window->palette().color(QPalette::Window), normalWindow);
     QCOMPARE(h.list()->viewport()->palette().color(QPalette::Base), normalBase);
     QCOMPARE(h.items().count(), 2);
 }
 
-void tst_frmMain::layoutLowerThanToolbar() {
+void tst_WindowLife::layoutLowerThanToolbar() {
     WindowHarness h;
     h.start();
     h.show();
-    QCOMPARE(h.window->tbMain()->height(), 46);
+    QCOMPARE(h.window->toolbar()->height(), 46);
     QCOMPARE(h.list()->geometry(), QRect(0, 46, h.window->width(), h.window->height() - 46));
     const QRect before = h.list()->geometry();
     h.window->resize(h.window->width(), 20);
     QCOMPARE(h.list()->geometry(), before);
 }
 
-void tst_frmMain::saveRestartsWatch() {
+void tst_WindowLife::saveRestartsWatch() {
     WindowHarness h;
     h.start();
     bool runningDuringSave = true;
-    h.fake.errorReporter.whileOpen = [&] { runningDuringSave = h.window->tmrRefresh().isActive(); };
+    h.fake.errorReporter.whileOpen = [&] {
+        runningDuringSave = h.window->refreshTimer().isActive();
+    };
     // A folder in the file's place makes the write fail.
     QVERIFY(QDir(h.dir.path()).mkdir(QString::fromUtf8(DataFileName)));
     h.items().add({QStringLiteral("x"), 1, {}});
-    h.window->SaveItems();
+    h.window->saveItems();
     QCOMPARE(h.fake.errorReporter.calls.size(), 1);
     QCOMPARE(h.fake.errorReporter.calls.at(0).message,
              h.dataFile() + QStringLiteral("\n\nНе удалось сохранить файл данных."));
     QVERIFY(!runningDuringSave);
-    QVERIFY(h.window->tmrRefresh().isActive());
+    QVERIFY(h.window->refreshTimer().isActive());
 }
 
-void tst_frmMain::exitEndsTheEventLoop() {
+void tst_WindowLife::exitEndsTheEventLoop() {
     WindowHarness h;
     h.start(true);
     h.show();
     QVERIFY(!h.window->isVisible());
     // Wired as the program wires it: the unload ends the event loop. (The
     // session's end in a running program is covered with a real process.)
-    connect(h.window.get(), &frmMain::Unloaded, this, [] { QCoreApplication::exit(0); });
-    QTimer::singleShot(20, this, [&] { h.window->tray().mnuContext(22)->trigger(); });
+    connect(h.window.get(), &MainWindow::unloaded, this, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(20, this, [&] { h.tray().contextEntry(TrayMenuEntry::Exit)->trigger(); });
     QTimer refused;
     connect(&refused, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
     refused.start(5000);
     QCOMPARE(QCoreApplication::exec(), 0);
-    QVERIFY(h.window->IsUnloaded());
+    QVERIFY(h.window->isUnloaded());
 }
 
-QTEST_MAIN(tst_frmMain)
-#include "tst_frmmain.moc"
+QTEST_MAIN(tst_WindowLife)
+#include "tst_windowlife.moc"

@@ -1,7 +1,6 @@
-#include "shell/frmMain.h"
+#include "mainwindow/MainWindow.h"
 
-#include "mainwindow/CommandKeys.h"
-#include "mainwindow/GridContextMenu.h"
+#include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/NumberList.h"
@@ -11,7 +10,6 @@
 #include "services/desktop/Twips.h"
 #include "services/desktop/WindowUtils.h"
 #include "services/support/PathUtils.h"
-#include "shell/TrayResidence.h"
 #include "store/DataFile.h"
 
 #include <QCloseEvent>
@@ -34,114 +32,111 @@ const QString& WindowPlacementSection() {
 }
 } // namespace
 
-frmMain::frmMain(Setup setup, QWidget* parent)
+MainWindow::MainWindow(Setup setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_setup(std::move(setup)) {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(ShortName(m_setup.app.Title, m_setup.app.TitlePrefix));
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(m_setup.title);
     setGeometry(desktop::twipsToPixels(LeftTwips), desktop::twipsToPixels(TopTwips),
                 desktop::twipsToPixels(ClientWidthTwips),
                 desktop::twipsToPixels(ClientHeightTwips));
 
     m_toolbar = new MainToolbar(this);
     m_list = new NumberList(this);
-    m_gridMenu = new GridContextMenu(this);
-    m_tray = std::make_unique<TrayResidence>(m_setup.services.tray);
+    m_listMenu = new ListContextMenu(this);
+    m_tray = std::move(m_setup.tray);
 
     if (!m_setup.runEditor) {
         ItemEditorServices editor;
         editor.errorReporter = m_setup.services.errorReporter;
         editor.messageBox = m_setup.services.messageBox;
         editor.readMe = m_setup.services.readMe;
-        editor.historyDirectory = m_setup.DataDirectory;
+        editor.historyDirectory = m_setup.dataDirectory;
         editor.locale = m_setup.locale;
-        m_setup.runEditor = MakeItemEditorRunner(std::move(editor));
+        m_setup.runEditor = makeItemEditorRunner(std::move(editor));
     }
     MainCommands::Surface surface;
     surface.owner = this;
     surface.list = m_list;
     surface.items = &m_items;
-    surface.gridMenu = m_gridMenu;
+    surface.listMenu = m_listMenu;
     surface.services = m_setup.services;
     surface.locale = m_setup.locale;
     surface.runEditor = m_setup.runEditor;
-    surface.saveItems = [this] { return SaveItems(); };
+    surface.saveItems = [this] { return saveItems(); };
     m_commands = std::make_unique<MainCommands>(std::move(surface));
 
-    m_keys = new KeyPreview([this](KeyAction action) { OnKeyAction(action); },
-                            [this](const QString& key) { m_commands->ExecuteCommand(key); }, this);
+    const auto execute = [this](ItemCommand command) { m_commands->execute(command); };
+    m_keys = new KeyPreview(
+        execute, [this](WindowAction action) { onWindowAction(action); }, this);
 
-    connect(m_toolbar, &MainToolbar::ButtonClicked, this,
-            [this](const QString& key) { m_commands->ExecuteCommand(key); });
-    connect(m_gridMenu, &GridContextMenu::EntryClicked, this,
-            [this](int index) { m_commands->GridContextEntryClicked(index); });
-    connect(m_list, &NumberList::ListDoubleClicked, this,
-            [this] { m_commands->ListDoubleClick(); });
-    connect(m_list, &NumberList::GridContextMenuRequested, this,
-            [this](QPoint pos) { m_commands->ShowGridContextMenu(pos.x(), pos.y()); });
-    connect(m_tray.get(), &TrayResidence::activated, this, &frmMain::OpenWindow);
-    connect(m_tray.get(), &TrayResidence::ContextClicked, this, &frmMain::OnContextMenuClick);
-    connect(m_tray.get(), &TrayResidence::HelpClicked, this, &frmMain::OnHelpMenuClick);
-    connect(m_tray.get(), &TrayResidence::TrayAppeared, this, &frmMain::OnTrayAppeared);
+    connect(m_toolbar, &MainToolbar::commandClicked, this, execute);
+    connect(m_listMenu, &ListContextMenu::commandChosen, this, execute);
+    connect(m_list, &NumberList::cellDoubleClicked, this,
+            [this] { m_commands->listDoubleClick(); });
+    connect(m_list, &NumberList::contextMenuRequested, this,
+            [this](QPoint pos) { m_commands->showListMenu(pos); });
+    connect(m_tray.get(), &WindowTray::activated, this, &MainWindow::openWindow);
+    connect(m_tray.get(), &WindowTray::contextEntryClicked, this, &MainWindow::onTrayMenuEntry);
+    connect(m_tray.get(), &WindowTray::helpEntryClicked, this, &MainWindow::onHelpMenuEntry);
+    connect(m_tray.get(), &WindowTray::trayAppeared, this, &MainWindow::onTrayAppeared);
 
-    m_tmrHide.setSingleShot(true);
-    m_tmrHide.setInterval(1);
-    connect(&m_tmrHide, &QTimer::timeout, this, &frmMain::HideTick);
-    m_tmrRefresh.setInterval(RefreshIntervalMs);
-    connect(&m_tmrRefresh, &QTimer::timeout, this, &frmMain::RefreshTick);
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(1);
+    connect(&m_hideTimer, &QTimer::timeout, this, &MainWindow::hideTick);
+    m_refreshTimer.setInterval(RefreshIntervalMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &MainWindow::refreshTick);
 
     m_normalWindowPalette = palette();
     m_normalListPalette = m_list->palette();
 
-    Load();
+    load();
 
-    m_tmrRefresh.start();
+    m_refreshTimer.start();
 }
 
-frmMain::~frmMain() {
-    m_tmrHide.stop();
-    m_tmrRefresh.stop();
+MainWindow::~MainWindow() {
+    m_hideTimer.stop();
+    m_refreshTimer.stop();
 }
 
-void frmMain::Load() {
+void MainWindow::load() {
     desktop::centerOnScreen(this);
     desktop::setAppWindowIcon(this, QStringLiteral("A_MAIN"));
-    m_dataFilePath = joinedPath(m_setup.DataDirectory, QString::fromUtf8(DataFileName));
+    m_dataFilePath = joinedPath(m_setup.dataDirectory, QString::fromUtf8(DataFileName));
     m_store = std::make_unique<DataStore>(m_items, m_dataFilePath, m_setup.locale);
-    connect(m_store.get(), &DataStore::loadFailedChanged, this, &frmMain::ApplyLoadState);
-    SetupTrayIcon();
-    m_list->SetupListColumns(&m_items);
-    m_toolbar->SetupToolbar();
-    m_gridMenu->SetupMenuShortcuts();
-    RestorePlacement();
-    RefreshAutostartCheck();
-    RefreshTick();
+    connect(m_store.get(), &DataStore::loadFailedChanged, this, &MainWindow::applyLoadState);
+    setupTrayIcon();
+    m_list->setupColumns(&m_items);
+    m_toolbar->setupButtons();
+    restorePlacement();
+    refreshAutostartCheck();
+    refreshTick();
 }
 
-void frmMain::SetupTrayIcon() {
-    m_tray->SetupTrayIcon(ShortName(m_setup.app.Title, m_setup.app.TitlePrefix),
-                          desktop::appIcon(QStringLiteral("A_MAIN")));
-    m_tray->WatchForLateTray(m_setup.lateTrayIntervalMs, m_setup.lateTrayAttempts);
+void MainWindow::setupTrayIcon() {
+    m_tray->setupTrayIcon(m_setup.title, desktop::appIcon(QStringLiteral("A_MAIN")));
+    m_tray->watchForLateTray(m_setup.lateTrayIntervalMs, m_setup.lateTrayAttempts);
     m_exitRequested = false;
 }
 
-void frmMain::HideTick() {
-    m_tmrHide.stop();
-    LayoutList();
+void MainWindow::hideTick() {
+    m_hideTimer.stop();
+    layoutList();
     // Without a tray to come back from, the window stays where the user can
     // reach it.
     if (m_tray->isShown())
         hide();
 }
 
-void frmMain::OnTrayAppeared() {
+void MainWindow::onTrayAppeared() {
     // A window pushed out of the way for want of a tray now goes into it.
     if (isVisible() && isMinimized())
         hide();
 }
 
-void frmMain::LayoutList() {
+void MainWindow::layoutList() {
     const int toolbarHeight = m_toolbar->height();
     m_toolbar->setGeometry(0, 0, width(), toolbarHeight);
     const int listHeight = height() - toolbarHeight;
@@ -150,19 +145,19 @@ void frmMain::LayoutList() {
     m_list->setGeometry(0, toolbarHeight, width(), listHeight);
 }
 
-void frmMain::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    LayoutList();
+    layoutList();
 }
 
-void frmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The hide after start waits for the first show: something that turns
     // the event loop before it (the tray icon's set-up may) must not make
     // it fire on a window that is not up yet.
     if (!m_hideArmed) {
         m_hideArmed = true;
-        m_tmrHide.start();
+        m_hideTimer.start();
     }
     // The key preview sits on the native window, which sees every key once
     // and before the focused control.
@@ -175,25 +170,25 @@ void frmMain::showEvent(QShowEvent* event) {
     }
 }
 
-void frmMain::OpenWindow() {
+void MainWindow::openWindow() {
     // Asked for right after start (a script's "show"): the hide into the
     // tray that start-up still has pending must not follow.
-    if (m_tmrHide.isActive()) {
-        m_tmrHide.stop();
-        LayoutList();
+    if (m_hideTimer.isActive()) {
+        m_hideTimer.stop();
+        layoutList();
     }
     show();
     desktop::bringToFront(this);
 }
 
-void frmMain::HideWindow() {
+void MainWindow::hideWindow() {
     if (m_tray->isShown())
         hide();
     else
         showMinimized();
 }
 
-void frmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_exitRequested && !m_sessionEnding && !m_unloaded && m_tray->isShown()) {
         // The window's own close command: back into the tray.
         event->ignore();
@@ -204,94 +199,93 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // The exit command, the session ending, or a close with no tray to hide
     // in: the window unloads and the program ends.
     event->accept();
-    Unload();
+    unload();
     m_exitRequested = false;
 }
 
-void frmMain::Exit() {
+void MainWindow::exit() {
     m_exitRequested = true;
     desktop::requestClose(this);
     // A window that never had a native window gets no close event.
     if (!m_unloaded)
-        Unload();
+        unload();
     m_exitRequested = false;
 }
 
-void frmMain::EndSession() {
+void MainWindow::endSession() {
     m_sessionEnding = true;
     desktop::requestClose(this);
     if (!m_unloaded)
-        Unload();
+        unload();
 }
 
-void frmMain::Unload() {
+void MainWindow::unload() {
     if (m_unloaded)
         return;
     m_unloaded = true;
-    m_tmrHide.stop();
-    m_tmrRefresh.stop();
-    SavePlacement();
-    m_tray->RemoveIcon();
+    m_hideTimer.stop();
+    m_refreshTimer.stop();
+    savePlacement();
+    m_tray->removeIcon();
     hide();
-    Q_EMIT Unloaded();
+    Q_EMIT unloaded();
 }
 
-void frmMain::RestorePlacement() {
+void MainWindow::restorePlacement() {
     desktop::PlacementStore* store = m_setup.services.placement;
     store->restoreWindowPlacement(this, WindowPlacementSection());
     store->restoreListColumns(m_list->header(), m_list->objectName());
 }
 
-void frmMain::SavePlacement() {
+void MainWindow::savePlacement() {
     desktop::PlacementStore* store = m_setup.services.placement;
     store->saveWindowPlacement(this, WindowPlacementSection());
     store->saveListColumns(m_list->header(), m_list->objectName());
 }
 
-void frmMain::RefreshAutostartCheck() {
-    m_tray->mnuContext(13)->setChecked(m_setup.services.autostart->isAutostartEnabled());
+void MainWindow::refreshAutostartCheck() {
+    m_tray->setStartWithSessionChecked(m_setup.services.autostart->isAutostartEnabled());
 }
 
-void frmMain::ToggleAutostart() {
-    QAction* item = m_tray->mnuContext(13);
-    item->setChecked(!item->isChecked());
-    if (item->isChecked())
-        m_setup.services.autostart->enableAutostart(m_setup.app.Guid);
+void MainWindow::toggleAutostart() {
+    m_tray->setStartWithSessionChecked(!m_tray->isStartWithSessionChecked());
+    if (m_tray->isStartWithSessionChecked())
+        m_setup.services.autostart->enableAutostart(m_setup.appGuid);
     else
-        m_setup.services.autostart->disableAutostart(m_setup.app.Guid);
+        m_setup.services.autostart->disableAutostart(m_setup.appGuid);
 }
 
-void frmMain::OpenHelpContents() {
+void MainWindow::openHelpContents() {
     m_setup.services.readMe->openReadMe();
 }
 
-void frmMain::ShowAboutBox(const QString& description) {
+void MainWindow::showAboutBox(const QString& description) {
     m_setup.services.about->showAbout(this, description);
 }
 
-void frmMain::OnContextMenuClick(int index) {
-    switch (index) {
-    case 0:
-        OpenWindow();
+void MainWindow::onTrayMenuEntry(TrayMenuEntry entry) {
+    switch (entry) {
+    case TrayMenuEntry::Open:
+        openWindow();
         break;
-    case 13:
-        ToggleAutostart();
+    case TrayMenuEntry::StartWithSession:
+        toggleAutostart();
         break;
-    case 22:
-        Exit();
+    case TrayMenuEntry::Exit:
+        exit();
         break;
     default:
         break;
     }
 }
 
-void frmMain::OnHelpMenuClick(int index) {
-    switch (index) {
-    case 0:
-        OpenHelpContents();
+void MainWindow::onHelpMenuEntry(HelpMenuEntry entry) {
+    switch (entry) {
+    case HelpMenuEntry::Contents:
+        openHelpContents();
         break;
-    case 2:
-        ShowAboutBox(
+    case HelpMenuEntry::About:
+        showAboutBox(
             desktop::resourceText(QStringLiteral("DESCRIPTION"), QStringLiteral("TEXT_DATABLOCK")));
         break;
     default:
@@ -299,51 +293,37 @@ void frmMain::OnHelpMenuClick(int index) {
     }
 }
 
-void frmMain::OnKeyAction(KeyAction action) {
+void MainWindow::onWindowAction(WindowAction action) {
     switch (action) {
-    case KeyAction::AboutBox:
-        ShowAboutBox(QString());
+    case WindowAction::AboutBox:
+        showAboutBox(QString());
         break;
-    case KeyAction::HelpContents:
-        OpenHelpContents();
+    case WindowAction::HelpContents:
+        openHelpContents();
         break;
-    case KeyAction::AddItem:
-        m_commands->ExecuteCommand(keys::AddItem());
-        break;
-    case KeyAction::EditItem:
-        m_commands->ExecuteCommand(keys::EditItem());
-        break;
-    case KeyAction::CopyValue:
-        m_commands->ExecuteCommand(keys::CopyValue());
-        break;
-    case KeyAction::DelItem:
-        m_commands->ExecuteCommand(keys::DelItem());
-        break;
-    case KeyAction::HideWindow:
-        HideWindow();
-        break;
-    case KeyAction::None:
+    case WindowAction::HideWindow:
+        hideWindow();
         break;
     }
 }
 
-void frmMain::RefreshTick() {
+void MainWindow::refreshTick() {
     m_store->reloadIfChanged();
 }
 
-bool frmMain::SaveItems() {
-    m_tmrRefresh.stop();
+bool MainWindow::saveItems() {
+    m_refreshTimer.stop();
     const bool saved = saveWithRetryPrompt(*m_store, *m_setup.services.errorReporter);
     if (!m_unloaded)
-        m_tmrRefresh.start();
+        m_refreshTimer.start();
     return saved;
 }
 
-bool frmMain::IsRed() const {
+bool MainWindow::isRed() const {
     return m_store->loadFailed();
 }
 
-void frmMain::ApplyLoadState(bool failed) {
+void MainWindow::applyLoadState(bool failed) {
     if (!failed) {
         setPalette(m_normalWindowPalette);
         m_list->setPalette(m_normalListPalette);

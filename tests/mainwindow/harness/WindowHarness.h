@@ -1,11 +1,14 @@
 #pragma once
 
 // A main window on test doubles, with its data file in a throwaway folder
-// and a scripted item editor in place of the dialog.
+// and a scripted item editor in place of the dialog. Its tray residence is
+// a fake unless the test makes another.
 
+#include "AppInfo.h"
 #include "fakes/FakeDesktop.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberList.h"
-#include "shell/frmMain.h"
+#include "mainwindow/harness/FakeWindowTray.h"
 #include "store/DataFile.h"
 #include "support/FileBytes.h"
 
@@ -51,7 +54,13 @@ struct WindowHarness {
     QTemporaryDir dir;
     fakes::FakeDesktop fake;
     ScriptedEditor editor;
-    std::unique_ptr<frmMain> window;
+    std::unique_ptr<MainWindow> window;
+    // The window's title and identity as the program gives them.
+    QString title = QStringLiteral("Tallyroll");
+    QString appGuid = QString::fromUtf8(appinfo::Guid);
+    // Makes the window's tray residence over the fake tray; empty: a
+    // FakeWindowTray.
+    std::function<std::unique_ptr<WindowTray>(fakes::FakeTray*)> makeTray;
     // In place of the fake clipboard, when a test needs its own.
     desktop::ClipboardService* clipboardOverride = nullptr;
     // The real item editor dialog rather than the script.
@@ -80,26 +89,29 @@ struct WindowHarness {
 
     void start(bool trayAvailable = false, int lateTrayIntervalMs = 1000) {
         fake.tray.available = trayAvailable;
-        frmMain::Setup setup;
-        setup.DataDirectory = dir.path();
+        MainWindow::Setup setup;
+        setup.dataDirectory = dir.path();
         setup.services = fake.services();
+        setup.title = title;
+        setup.appGuid = appGuid;
+        setup.tray = makeTray ? makeTray(&fake.tray) : std::make_unique<FakeWindowTray>(&fake.tray);
         if (clipboardOverride)
             setup.services.clipboard = clipboardOverride;
         setup.locale = vba::LocaleProfile::enUS();
         if (!realEditor)
             setup.runEditor = editor.runner();
         setup.lateTrayIntervalMs = lateTrayIntervalMs;
-        window = std::make_unique<frmMain>(std::move(setup));
+        window = std::make_unique<MainWindow>(std::move(setup));
     }
     // Shown and past its first turn of the event loop.
     void show() {
         window->show();
-        QTRY_VERIFY(!window->tmrHide().isActive());
+        QTRY_VERIFY(!window->hideTimer().isActive());
         if (window->isVisible())
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    NumberList* list() const { return window->lvNumbers(); }
+    NumberList* list() const { return window->numberList(); }
     ItemCollection& items() const { return window->items(); }
     int rowNamed(const QString& name) const {
         for (int i = 0; i < items().count(); ++i) {
@@ -115,7 +127,7 @@ struct WindowHarness {
     }
     // Shown from the tray and ready for input.
     void open() {
-        window->OpenWindow();
+        window->openWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     // Keys go to the native window, as the desktop delivers them.
@@ -130,7 +142,7 @@ struct WindowHarness {
         QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, m, inWindow);
     }
     QPoint cellCenter(int row, int column) const {
-        return list()->visualRect(items().index(row, column)).center();
+        return list()->visualRect(list()->model()->index(row, column)).center();
     }
 };
 

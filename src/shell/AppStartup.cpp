@@ -1,13 +1,14 @@
-#include "shell/modMain.h"
+#include "shell/AppStartup.h"
 
+#include "mainwindow/MainWindow.h"
 #include "services/desktop/AppIcon.h"
 #include "shell/AppObject.h"
 #include "shell/CountersBus.h"
 #include "shell/DataDirectory.h"
 #include "shell/FontConfigWarmup.h"
 #include "shell/SessionEnd.h"
+#include "shell/TrayResidence.h"
 #include "shell/WindowCounterCommands.h"
-#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,14 +18,14 @@
 namespace tally {
 
 namespace {
-// Set once by Main, never changed afterwards.
+// Set once by runApplication, never changed afterwards.
 QString g_dataDirectory;
 } // namespace
 
-int Main(int argc, char** argv) {
+int runApplication(int argc, char** argv) {
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
-    const AppObject app = PublishAppObject();
+    const AppObject app = publishAppObject();
     // The window hides into the tray; only the unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(desktop::appIcon(QStringLiteral("A_MAIN")));
@@ -32,23 +33,26 @@ int Main(int argc, char** argv) {
     // The services, and with them the single-instance claim, live until the
     // process ends.
     desktop::RealDesktopServices desktop;
-    if (!desktop.singleInstanceGuard().claimInstance(app.Guid))
+    if (!desktop.singleInstanceGuard().claimInstance(app.guid))
         return 0;
     // Everything from here on may show text.
-    fontConfig.Wait();
+    fontConfig.wait();
     g_dataDirectory =
-        PrepareDataDirectory(app.Title, app.TitlePrefix, *desktop.services().messageBox);
+        prepareDataDirectory(app.title, app.titlePrefix, *desktop.services().messageBox);
     if (g_dataDirectory.isEmpty())
         return 1; // could not start: the user has been told why
 
-    frmMain::Setup setup;
-    setup.DataDirectory = g_dataDirectory;
+    MainWindow::Setup setup;
+    setup.dataDirectory = g_dataDirectory;
     setup.services = desktop.services();
-    setup.app = app;
-    frmMain window(std::move(setup));
-    QObject::connect(&window, &frmMain::Unloaded, &application, [] { QCoreApplication::exit(0); });
-    SessionEnd sessionEnd([&window] { window.EndSession(); },
-                          [&window] { window.SavePlacement(); });
+    setup.title = shortName(app.title, app.titlePrefix);
+    setup.appGuid = app.guid;
+    setup.tray = std::make_unique<TrayResidence>(setup.services.tray);
+    MainWindow window(std::move(setup));
+    QObject::connect(&window, &MainWindow::unloaded, &application,
+                     [] { QCoreApplication::exit(0); });
+    SessionEnd sessionEnd([&window] { window.endSession(); },
+                          [&window] { window.savePlacement(); });
     window.show();
     // Scripts reach the window through the session bus. Without a bus the
     // program runs as before and commands work on the file.

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+#include <optional>
+#include <span>
+
+namespace tally {
+
+// The commands on items. The toolbar, the list menu, the keys and the
+// double-click on an action cell are all built from one table of them.
+enum class ItemCommand { Add, Edit, Copy, Raise, Lower, Delete };
+
+struct ItemCommandInfo {
+    ItemCommand command;
+    // The QAction's object name on the toolbar and in the list menu.
+    const char* objectName;
+    const char* caption;
+    // Shown at the right of the menu entry, after a tab.
+    const char* shortcutText;
+    const char* tooltip;
+    // The toolbar image, a resource below ":/toolbar".
+    const char* icon;
+    // Edit, copy, raise, lower and delete act on a row; in the list menu
+    // they are enabled only over one.
+    bool needsRow;
+    // A separator stands before it on the toolbar and in the list menu.
+    bool separatorBefore;
+    // The key-down that starts it, with exactly these modifiers (Shift,
+    // Ctrl, Alt) held; 0 for none.
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    // The typed characters that start it; empty for none.
+    const char* typedCharacters;
+    // The list's action cell (column) whose double-click starts it, and the
+    // caption that cell shows; -1 and none for the commands without one.
+    int actionColumn;
+    const char* cellCaption;
+};
+
+// In toolbar and menu order.
+std::span<const ItemCommandInfo> itemCommands();
+const ItemCommandInfo& itemCommandInfo(ItemCommand command);
+// The command whose object name is exactly the text.
+std::optional<ItemCommand> itemCommandNamed(const QString& objectName);
+// "+" and "=" raise, "-" and "_" lower.
+std::optional<ItemCommand> itemCommandOfCharacter(QChar c);
+// The command of a key-down with exactly these modifiers held.
+std::optional<ItemCommand> itemCommandOfKey(int qtKey, Qt::KeyboardModifiers held);
+// The command of the list's action cell in this column.
+std::optional<ItemCommand> itemCommandOfColumn(int column);
+
+} // namespace tally

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+
+class QIcon;
+
+namespace tally {
+
+// The tray menu's entries, valued by their place in the menu as designed.
+enum class TrayMenuEntry {
+    Open = 0,
+    SeparatorAfterOpen = 10,
+    StartWithSession = 13,
+    SeparatorBeforeHelp = 20,
+    Help = 21,
+    Exit = 22,
+};
+
+// The help submenu's entries.
+enum class HelpMenuEntry {
+    Contents = 0,
+    Separator = 1,
+    About = 2,
+};
+
+// What the main window needs of its life in the tray: the icon, whether it
+// really shows, the start-with-session check mark, and the user's choices
+// from the tray menu. The shell provides the real one.
+class WindowTray : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Tip, icon, shown, and the menu bound to the icon.
+    virtual void setupTrayIcon(const QString& tip, const QIcon& icon) = 0;
+    // Looks for a tray that appears later, every interval, so many times.
+    virtual void watchForLateTray(int intervalMs, int attempts) = 0;
+    // The icon is in a tray the user can see.
+    virtual bool isShown() const = 0;
+    virtual void removeIcon() = 0;
+    virtual bool isStartWithSessionChecked() const = 0;
+    virtual void setStartWithSessionChecked(bool checked) = 0;
+
+Q_SIGNALS:
+    void activated();
+    void contextEntryClicked(TrayMenuEntry entry);
+    void helpEntryClicked(HelpMenuEntry entry);
+    // The icon shows in a tray that was not there when it was set up.
+    void trayAppeared();
+};
+
+} // namespace tally
