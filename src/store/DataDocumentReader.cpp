@@ -2,6 +2,7 @@
 #include "store/DataFile.h"
 #include "store/ValueRule.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cstring>
 
@@ -61,10 +62,10 @@ std::optional<NumberItem> readItem(const QXmlStreamAttributes& attributes,
 }
 
 // QXmlStreamReader checks each attribute of a tag against every earlier one,
-// so a tag with n attributes costs n squared: 100,000 of them, a 2 MB file,
-// keep the reader busy for most of a minute. The program writes three per
-// element; a tag with more than this is refused before the parser sees it.
-constexpr int MaxAttributesPerTag = 1024;
+// so a tag with n attributes costs n squared. The program writes three per
+// element; a tag with more than this is refused before the parser sees it,
+// so even a file full of tags at the cap stays cheap to read.
+constexpr int MaxAttributesPerTag = 64;
 
 // Reads the document as code units of its encoding (UTF-8 and the other
 // ASCII-based ones as bytes, UTF-16 and UTF-32 as 2 or 4 bytes), so the
@@ -93,6 +94,7 @@ public:
         m_count = m_size / m_width;
     }
     qsizetype count() const { return m_count; }
+    int width() const { return m_width; }
     char32_t operator[](qsizetype i) const {
         const uchar* u = m_data + i * m_width;
         char32_t v = 0;
@@ -124,10 +126,51 @@ private:
     bool m_bigEndian = false;
 };
 
-bool hasTagWithTooManyAttributes(const QByteArray& bytes) {
+bool isSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
+}
+
+// The encoding the XML declaration names, in lower case, or empty when there
+// is no declaration or it names none.
+QString declaredEncoding(const UnitScanner& s, qsizetype start) {
+    if (!s.startsWith(start, "<?xml") || start + 5 >= s.count() || !isSpace(s[start + 5]))
+        return {};
+    const qsizetype end = s.skipPast(start, "?>");
+    QString declaration;
+    for (qsizetype i = start; i < end; ++i) {
+        const char32_t c = s[i];
+        declaration += c < 0x80 ? QChar(char16_t(c)) : QChar(u'?');
+    }
+    static const QRegularExpression encoding(
+        QStringLiteral("\\sencoding\\s*=\\s*([\"'])([^\"']*)\\1"));
+    const QRegularExpressionMatch m = encoding.match(declaration);
+    return m.hasMatch() ? m.captured(2).toLower() : QString();
+}
+
+// Why the document is refused before it is parsed, or nothing. The scan sees
+// every piece of markup because the document must be in an encoding whose
+// markup characters it can find without decoding: UTF-8, UTF-16 or UTF-32,
+// as the first bytes show and the declaration (when it names one) confirms.
+std::optional<QString> refusalBeforeParsing(const QByteArray& bytes) {
     const UnitScanner s(bytes);
     const qsizetype n = s.count();
     qsizetype i = 0;
+    if (s.width() == 1 && bytes.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    else if (n > 0 && s[0] == 0xFEFF)
+        i = 1;
+    const QString encoding = declaredEncoding(s, i);
+    if (!encoding.isEmpty()) {
+        static const QStringList utf8{QStringLiteral("utf-8"), QStringLiteral("utf8")};
+        static const QStringList utf16{QStringLiteral("utf-16"), QStringLiteral("utf-16le"),
+                                       QStringLiteral("utf-16be")};
+        static const QStringList utf32{QStringLiteral("utf-32"), QStringLiteral("utf-32le"),
+                                       QStringLiteral("utf-32be")};
+        const QStringList& allowed = s.width() == 1 ? utf8 : s.width() == 2 ? utf16 : utf32;
+        if (!allowed.contains(encoding))
+            return QStringLiteral("the document's encoding \"%1\" is not UTF-8, UTF-16 or UTF-32")
+                .arg(encoding);
+    }
     while (i < n) {
         if (s[i++] != U'<')
             continue;
@@ -138,29 +181,10 @@ bool hasTagWithTooManyAttributes(const QByteArray& bytes) {
         } else if (s.startsWith(i, "?")) {
             i = s.skipPast(i, "?>");
         } else if (s.startsWith(i, "!")) {
-            // A declaration, the document type with its internal subset
-            // included: up to the '>' outside literals and brackets.
-            int depth = 0;
-            char32_t quote = 0;
-            for (; i < n; ++i) {
-                const char32_t c = s[i];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == U'"' || c == U'\'') {
-                    quote = c;
-                } else if (c == U'<' && s.startsWith(i + 1, "!--")) {
-                    i = s.skipPast(i, "-->") - 1;
-                } else if (c == U'<' && s.startsWith(i + 1, "?")) {
-                    i = s.skipPast(i, "?>") - 1;
-                } else if (c == U'[') {
-                    ++depth;
-                } else if (c == U']') {
-                    --depth;
-                } else if (c == U'>' && depth <= 0) {
-                    break;
-                }
-            }
+            // A document type declaration. The program never writes one, and
+            // what one may declare (entities, attribute defaults applied to
+            // every tag) only costs time.
+            return QStringLiteral("the document has a document type declaration");
         } else if (!s.startsWith(i, "/")) {
             // A start tag: every '=' outside a quoted value gives one attribute.
             int attributes = 0;
@@ -174,14 +198,14 @@ bool hasTagWithTooManyAttributes(const QByteArray& bytes) {
                     quote = c;
                 } else if (c == U'=') {
                     if (++attributes > MaxAttributesPerTag)
-                        return true;
+                        return QStringLiteral("an element has too many attributes");
                 } else if (c == U'>') {
                     break;
                 }
             }
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 bool isPlain(const QXmlStreamReader& reader, QStringView localName) {
@@ -190,42 +214,43 @@ bool isPlain(const QXmlStreamReader& reader, QStringView localName) {
 
 } // namespace
 
-Result<QVector<NumberItem>> parseDataDocument(const QByteArray& bytes,
-                                              const vba::LocaleProfile& locale) {
+Result<DataDocument> loadDataDocument(const QByteArray& bytes, const vba::LocaleProfile& locale) {
     if (bytes.size() > MaxDataFileSize)
         return unreadable(QStringLiteral("the file is too large"));
-    if (hasTagWithTooManyAttributes(bytes))
-        return unreadable(QStringLiteral("an element has too many attributes"));
+    if (const std::optional<QString> refusal = refusalBeforeParsing(bytes))
+        return unreadable(*refusal);
 
     QXmlStreamReader reader(bytes);
-    // Entity declarations are refused below; this bounds anything that might
-    // still expand inside the declarations themselves.
+    // No document type gets past the scan above; this bounds anything that
+    // might still expand all the same.
     reader.setEntityExpansionLimit(1024);
 
-    QVector<NumberItem> items;
+    DataDocument document;
     int depth = 0;
     bool rootIsBook = false;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            if (!reader.entityDeclarations().isEmpty())
-                return unreadable(QStringLiteral("the document declares entities"));
-            // Its references could only be resolved by fetching it, and the
-            // reader would otherwise keep them as literal text.
-            if (!reader.dtdSystemId().isEmpty() || !reader.dtdPublicId().isEmpty())
-                return unreadable(QStringLiteral("the document needs an external DTD"));
-            break;
+            return unreadable(QStringLiteral("the document has a document type declaration"));
         case QXmlStreamReader::EntityReference:
             return unreadable(QStringLiteral("the document refers to an undeclared entity"));
         case QXmlStreamReader::StartElement:
             ++depth;
             if (depth > MaxDataElementDepth)
                 return unreadable(QStringLiteral("the document is nested too deeply"));
-            if (depth == 1)
+            if (depth == 1) {
                 rootIsBook = isPlain(reader, u"Tallybook");
-            else if (depth == 2 && rootIsBook && isPlain(reader, u"NumberItem")) {
-                if (std::optional<NumberItem> item = readItem(reader.attributes(), locale))
-                    items.push_back(std::move(*item));
+                // A document of some other kind: a save would drop it all.
+                if (!rootIsBook)
+                    ++document.skippedRows;
+            } else if (depth == 2 && rootIsBook) {
+                std::optional<NumberItem> item;
+                if (isPlain(reader, u"NumberItem"))
+                    item = readItem(reader.attributes(), locale);
+                if (item)
+                    document.items.push_back(std::move(*item));
+                else
+                    ++document.skippedRows;
             }
             break;
         case QXmlStreamReader::EndElement:
@@ -241,7 +266,15 @@ Result<QVector<NumberItem>> parseDataDocument(const QByteArray& bytes,
                               .arg(reader.lineNumber())
                               .arg(reader.columnNumber()));
     }
-    return items;
+    return document;
+}
+
+Result<QVector<NumberItem>> parseDataDocument(const QByteArray& bytes,
+                                              const vba::LocaleProfile& locale) {
+    Result<DataDocument> loaded = loadDataDocument(bytes, locale);
+    if (!loaded)
+        return loaded.error();
+    return std::move(loaded.value().items);
 }
 
 } // namespace tally

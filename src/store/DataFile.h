@@ -2,6 +2,7 @@
 
 #include "services/error/Error.h"
 #include "services/vba/LocaleProfile.h"
+#include "store/FileVersion.h"
 #include "store/ItemCollection.h"
 #include "store/Items.h"
 
@@ -15,12 +16,35 @@ namespace tally {
 inline constexpr char DataFileName[] = "Numbers.v2.XML";
 
 // Bounds that keep a hostile or broken file from costing unbounded time or
-// memory. A file over the size is refused before it is read; a document
-// nested deeper than the depth is refused as it is parsed. Entity
-// declarations and external DTDs are refused outright (the document has no
-// use for them), so nothing is ever fetched or expanded.
+// memory: any file up to the size loads or is refused within about two
+// seconds and 256 MiB. The rules, checked in this order:
+// - Only a regular file of at most MaxDataFileSize bytes is read (a pipe, a
+//   device or a larger file is refused without reading it).
+// - Only UTF-8, UTF-16 and UTF-32 are read, as the first bytes (a byte order
+//   mark or the zero bytes around the first '<') show; an XML declaration
+//   naming any other encoding (UTF-7, a legacy code page) is refused. So a
+//   scan of the code units sees every piece of markup before the parser does.
+// - Any document type declaration is refused: the program never writes one,
+//   and what it may declare costs time on every tag (attribute defaults) or
+//   expands (entities) or must be fetched (external subsets).
+// - A tag with more than 64 attributes is refused (the program writes 3;
+//   the parser's cost per tag grows with the square of their number).
+// - A document nested deeper than MaxDataElementDepth is refused as it is
+//   parsed.
 inline constexpr qint64 MaxDataFileSize = qint64(64) * 1024 * 1024;
 inline constexpr int MaxDataElementDepth = 256;
+
+// The kept copies of one kind beside the data file are the newest this many;
+// older ones are deleted as a new one is kept.
+inline constexpr int MaxKeptCopies = 5;
+
+// What a load found: the rows, and how many rows (or other elements the
+// rows could have been, or a whole document of another kind) it skipped.
+// Saving over a file that had skipped rows would drop them.
+struct DataDocument {
+    QVector<NumberItem> items;
+    int skippedRows = 0;
+};
 
 // The document: root Tallybook, one NumberItem per row in collection order
 // with the attributes Name, Value and CopyFormat, UTF-8. A character that XML
@@ -36,22 +60,42 @@ QString withXmlCharactersOnly(const QString& text);
 
 // The items of a document, by the reader's rules: only /Tallybook/NumberItem
 // counts; the three attributes are trimmed; a row without a name or with a
-// value the value rule refuses is skipped. Fails when the document does not
-// load (not well-formed, external or runaway entities, too large).
+// value the value rule refuses is skipped and counted. Fails when the
+// document does not load (the rules above, or not well-formed).
+Result<DataDocument> loadDataDocument(const QByteArray& bytes, const vba::LocaleProfile& locale);
+// The same, the items alone.
 Result<QVector<NumberItem>> parseDataDocument(const QByteArray& bytes,
                                               const vba::LocaleProfile& locale);
 
 // Fails when the file cannot be opened, is not a regular file, is larger
-// than MaxDataFileSize or does not load.
+// than MaxDataFileSize or does not load. Never blocks on a pipe and never
+// reads past the bound. When version is given it receives the version of the
+// file that was read.
+Result<DataDocument> readDataDocument(const QString& path, const vba::LocaleProfile& locale,
+                                      FileVersion* version = nullptr);
+// The same, the items alone.
 Result<QVector<NumberItem>> readDataFile(const QString& path, const vba::LocaleProfile& locale);
 
-// Writes the document atomically: either the new file is in place or the
-// previous one is untouched. The file is readable by its owner alone.
+// Writes the document atomically and durably (writeFileAtomically): either
+// the new file is in place or the previous one is untouched. The file is
+// readable by its owner alone.
 Status writeDataFile(const QString& path, const QVector<NumberItem>& items);
 
-// Copies the file at path beside it as "<name>.unreadable-yyyyMMdd-HHmmss"
-// (with "-2", "-3", ... when that name is taken), readable by its owner
-// alone. Returns the copy's path.
+// Why a file is kept aside before a save replaces it.
+enum class KeptCopyKind {
+    Unreadable,  // it did not load: "<name>.unreadable-yyyyMMdd-HHmmss"
+    SkippedRows, // it loaded without some rows: "<name>.skipped-rows-yyyyMMdd-HHmmss"
+};
+
+// Keeps the file at path beside it under the kind's name (with "-2", "-3",
+// ... when that name is taken), without copying: a hard link, which the
+// save's rename then leaves holding the old bytes. Where hard links are not
+// possible, a regular file of at most MaxDataFileSize is copied; anything
+// else (a pipe, a device) is never opened and fails. The copy is readable by
+// its owner alone. Then only the newest MaxKeptCopies of the kind are kept.
+// Returns the copy's path.
+Result<QString> keepFileAside(const QString& path, KeptCopyKind kind, const QDateTime& when);
+// keepFileAside for a file that did not load.
 Result<QString> keepUnreadableFile(const QString& path, const QDateTime& when);
 
 } // namespace tally

@@ -1,5 +1,6 @@
 #include "store/ItemCollection.h"
 
+#include <QHash>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -78,12 +79,43 @@ void ItemCollection::replaceAll(QVector<NumberItem> items) {
         });
     }
 
-    beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(n);
-    for (const qsizetype i : order) {
-        m_rows.push_back(Row{std::move(items[i]), m_nextId++});
+    // A row that survives the reload keeps its id: the old rows' ids are
+    // handed out by name and copy format, equal keys paired in order, so a
+    // selection or a command waiting on a dialog keeps its item even when
+    // another writer changed its value.
+    // The usual reload (values changed, rows the same) pairs by position.
+    bool samePositions = m_rows.size() == n;
+    for (qsizetype k = 0; samePositions && k < n; ++k) {
+        const NumberItem& item = items.at(order[size_t(k)]);
+        samePositions =
+            item.name == m_rows.at(k).item.name && item.copyFormat == m_rows.at(k).item.copyFormat;
     }
+    QHash<std::pair<QString, QString>, QVector<RowId>> oldIds;
+    if (!samePositions) {
+        oldIds.reserve(m_rows.size());
+        for (const Row& r : std::as_const(m_rows))
+            oldIds[{r.item.name, r.item.copyFormat}].push_back(r.id);
+    }
+    QHash<std::pair<QString, QString>, qsizetype> used;
+
+    QVector<Row> rows;
+    rows.reserve(n);
+    for (const qsizetype i : order) {
+        NumberItem& item = items[i];
+        RowId id = samePositions ? m_rows.at(rows.size()).id : 0;
+        if (!oldIds.isEmpty()) {
+            const std::pair<QString, QString> key{item.name, item.copyFormat};
+            const auto found = oldIds.constFind(key);
+            if (found != oldIds.cend()) {
+                qsizetype& next = used[key];
+                if (next < found->size())
+                    id = found->at(next++);
+            }
+        }
+        rows.push_back(Row{std::move(item), id != 0 ? id : m_nextId++});
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
     endResetModel();
 }
 

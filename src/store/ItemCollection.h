@@ -16,8 +16,9 @@ namespace tally {
 // names keep the order they arrived in (a new row goes after its equals).
 //
 // Rows have no key of their own in the data, but each row gets a RowId that
-// stays with it while it lives (a reload makes new rows with new ids), so a
-// command waiting on a dialog can tell whether its row is still there.
+// stays with it while it lives, reloads included (a reloaded row with the
+// name and copy format of an old one is that row), so a selection or a
+// command waiting on a dialog can find its row again or tell it is gone.
 class ItemCollection : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -38,7 +39,9 @@ public:
     void clear();
     // Add a row placed by its name; returns the row it got.
     int add(const NumberItem& item);
-    // Replace every row at once (a reload): one model reset, O(n log n).
+    // Replace every row at once (a reload): one model reset, O(n log n). Each
+    // new row with the name and copy format of an old one takes its RowId
+    // (equal keys paired in order); the others get new ids.
     void replaceAll(QVector<NumberItem> items);
     void removeAt(int row);
     // Set the row's name, value and copy format, then restore the order;

@@ -129,7 +129,8 @@ void TestSaveFaults::faultWhileSaving() {
         // Nothing half written lies beside it either.
         QStringList entries = QDir(mountPoint).entryList(QDir::Files | QDir::Hidden);
         entries.removeOne(QStringLiteral("filler"));
-        QCOMPARE(entries, QStringList{QStringLiteral("Numbers.v2.XML")});
+        QCOMPARE(entries, (QStringList{QStringLiteral("Numbers.v2.XML"),
+                                       QStringLiteral("Numbers.v2.XML.lock")}));
         if (fault == QLatin1String("read-only"))
             QVERIFY(disk.setReadOnly(false));
     }

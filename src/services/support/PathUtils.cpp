@@ -1,8 +1,11 @@
 #include "services/support/PathUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace tally {
 
@@ -26,7 +29,17 @@ QString joinedPath(const QString& directory, const QString& relative) {
 bool makeDirectoryPath(const QString& path) {
     if (path.isEmpty())
         return false;
-    QDir().mkpath(path);
+    // Each folder made here is the user's alone (0700, whatever the umask):
+    // the data and the kept copies inside are nobody else's business.
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString walked;
+    for (const QString& part : parts) {
+        walked += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(walked);
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
     const QFileInfo info(path);
     return info.exists() && info.isDir();
 }

@@ -9,8 +9,9 @@ namespace tally {
 // result has no separator at its end unless the relative part has one.
 QString joinedPath(const QString& directory, const QString& relative);
 
-// Creates the directory and every missing parent. True when it exists as a
-// directory afterwards, also when it existed before.
+// Creates the directory and every missing parent, each readable by its owner
+// alone (0700). True when it exists as a directory afterwards, also when it
+// existed before (an existing folder keeps its mode).
 bool makeDirectoryPath(const QString& path);
 
 // The per-user application-data folder: $XDG_DATA_HOME (by default

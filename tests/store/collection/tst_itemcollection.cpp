@@ -1,6 +1,7 @@
 #include "store/ItemCollection.h"
 
 #include <QAbstractItemModelTester>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -207,11 +208,55 @@ private Q_SLOTS:
         const ItemCollection::RowId before = c.rowId(0);
         c.replaceAll(c.items());
         QCOMPARE(reset.count(), 2);
-        QCOMPARE(c.rowOf(before), -1); // a reload makes new rows
+        QCOMPARE(c.rowOf(before), 0); // the same row after a reload
 
         c.clear();
         QCOMPARE(reset.count(), 3);
         QCOMPARE(c.count(), 0);
+    }
+
+    // A reload keeps each surviving row's id: same name and copy format is
+    // the same row whatever its value, equal keys paired in order; a row
+    // whose key changed or is new gets a new id, a row gone takes its id
+    // with it.
+    void reloadKeepsRowIds() {
+        ItemCollection c{QLocale(QLocale::English)};
+        c.add(NumberItem{u"a"_s, 1, {}});
+        c.add(NumberItem{u"b"_s, 2, u"f"_s});
+        c.add(NumberItem{u"b"_s, 3, u"f"_s});
+        c.add(NumberItem{u"c"_s, 4, {}});
+        c.add(NumberItem{u"d"_s, 5, u"x"_s});
+        const auto a = c.rowId(0), b1 = c.rowId(1), b2 = c.rowId(2), cc = c.rowId(3),
+                   d = c.rowId(4);
+
+        c.replaceAll({{u"b"_s, 9, u"f"_s},
+                      {u"d"_s, 5, u"y"_s},
+                      {u"a"_s, 7, {}},
+                      {u"e"_s, 1, {}},
+                      {u"b"_s, 8, u"f"_s}});
+        QCOMPARE(names(c), (QStringList{u"a"_s, u"b"_s, u"b"_s, u"d"_s, u"e"_s}));
+        QCOMPARE(c.rowOf(a), 0);
+        QCOMPARE(c.item(c.rowOf(a)).value, 7);
+        QCOMPARE(c.rowOf(b1), 1);
+        QCOMPARE(c.item(1).value, 9);
+        QCOMPARE(c.rowOf(b2), 2);
+        QCOMPARE(c.item(2).value, 8);
+        QCOMPARE(c.rowOf(cc), -1);
+        QCOMPARE(c.rowOf(d), -1); // its copy format changed
+        const QSet<ItemCollection::RowId> ids{c.rowId(0), c.rowId(1), c.rowId(2), c.rowId(3),
+                                              c.rowId(4)};
+        QCOMPARE(ids.size(), 5);
+        QVERIFY(!ids.contains(cc) && !ids.contains(d));
+
+        // The same rows with new values: every id stays where it was.
+        const auto first = c.rowId(0), last = c.rowId(4);
+        QVector<NumberItem> same = c.items();
+        for (NumberItem& item : same)
+            item.value += 1;
+        c.replaceAll(same);
+        QCOMPARE(c.rowId(0), first);
+        QCOMPARE(c.rowId(4), last);
+        QCOMPARE(c.item(0).value, 8);
     }
 };
 

@@ -29,6 +29,14 @@ constexpr QFileDevice::Permissions OwnerReadWrite = QFileDevice::ReadOwner |
                                                     QFileDevice::WriteOwner |
                                                     QFileDevice::ReadUser | QFileDevice::WriteUser;
 
+// A row tag with one attribute more than a tag may have.
+QByteArray atTheCapPlusOne() {
+    QByteArray tag = "<NumberItem Name='a' Value='1'";
+    for (int i = 3; i <= 65; ++i)
+        tag += " x" + QByteArray::number(i) + "='v'";
+    return tag + "/>";
+}
+
 } // namespace
 
 class TestDataFile : public QObject {
@@ -117,10 +125,20 @@ private Q_SLOTS:
             << QByteArray("\xEF\xBB\xBF<Tallybook><![CDATA[<NumberItem Name='x' Value='1'/>]]>"
                           "<NumberItem Name='y' Value='2'/></Tallybook>")
             << Items{{u"y"_s, 2, {}}};
-        QTest::newRow("a DTD without entities is fine")
-            << QByteArray("<!DOCTYPE Tallybook [<!ELEMENT Tallybook ANY>]>"
-                          "<Tallybook><NumberItem Name='a' Value='1'/></Tallybook>")
+        QByteArray atTheCap = "<NumberItem Name='a' Value='1'";
+        for (int i = 3; i <= 64; ++i)
+            atTheCap += " x" + QByteArray::number(i) + "='v'";
+        QTest::newRow("64 attributes on a tag") << book(atTheCap + "/>") << Items{{u"a"_s, 1, {}}};
+        QTest::newRow("UTF-8 declared in any case")
+            << QByteArray("<?xml version='1.0' encoding='Utf-8'?><Tallybook>"
+                          "<NumberItem Name='a' Value='1'/></Tallybook>")
             << Items{{u"a"_s, 1, {}}};
+        const QString utf16Doc = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                                 u"<Tallybook><NumberItem Name=\"ы\" Value=\"2\"/></Tallybook>"_s;
+        QByteArray utf16("\xFF\xFE");
+        utf16.append(reinterpret_cast<const char*>(utf16Doc.utf16()), utf16Doc.size() * 2);
+        QTest::newRow("UTF-16 declared, with its byte order mark")
+            << utf16 << Items{{u"ы"_s, 2, {}}};
     }
     void readerRules() {
         QFETCH(QByteArray, document);
@@ -128,6 +146,33 @@ private Q_SLOTS:
         const auto parsed = tally::parseDataDocument(document, Locale);
         QVERIFY2(parsed.ok(), parsed.ok() ? "" : qPrintable(parsed.error().description));
         QCOMPARE(parsed.value(), expected);
+    }
+
+    // Every row the reader leaves out is counted, so a save can keep the file
+    // before it drops them.
+    void skippedRowsCounted_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("all rows read") << book("<NumberItem Name='a' Value='1'/>") << 1 << 0;
+        QTest::newRow("empty name, refused value, blank name")
+            << book("<NumberItem Name='' Value='1'/><NumberItem Name='b' Value='-3'/>"
+                    "<NumberItem Name='  ' Value='1'/><NumberItem Name='c' Value='2'/>")
+            << 1 << 3;
+        QTest::newRow("another element among the rows")
+            << book("<Other/><NumberItem Name='c' Value='2'/>") << 1 << 1;
+        QTest::newRow("a document of another kind")
+            << QByteArray("<Book><NumberItem Name='a' Value='1'/></Book>") << 0 << 1;
+        QTest::newRow("an empty book") << book("") << 0 << 0;
+    }
+    void skippedRowsCounted() {
+        QFETCH(QByteArray, document);
+        QFETCH(int, items);
+        QFETCH(int, skipped);
+        const auto loaded = tally::loadDataDocument(document, Locale);
+        QVERIFY(loaded.ok());
+        QCOMPARE(loaded.value().items.size(), items);
+        QCOMPARE(loaded.value().skippedRows, skipped);
     }
 
     // Documents that must end as a failed load, never a crash, a hang, or a
@@ -173,6 +218,24 @@ private Q_SLOTS:
         QTest::newRow("parameter entities")
             << QByteArray("<!DOCTYPE Tallybook [<!ENTITY % p '<!ENTITY q \"x\">'> %p;]>"
                           "<Tallybook/>");
+        // A document type of any kind: the program never writes one, and its
+        // attribute defaults cost time on every tag.
+        QTest::newRow("a DTD without entities")
+            << QByteArray("<!DOCTYPE Tallybook [<!ELEMENT Tallybook ANY>]>"
+                          "<Tallybook><NumberItem Name='a' Value='1'/></Tallybook>");
+        QTest::newRow("a bare DOCTYPE") << QByteArray("<!DOCTYPE Tallybook><Tallybook/>");
+        QTest::newRow("attribute defaults")
+            << QByteArray("<!DOCTYPE Tallybook [<!ATTLIST NumberItem a1 CDATA 'x' a2 CDATA 'y'>]>"
+                          "<Tallybook><NumberItem Name='a' Value='1'/></Tallybook>");
+        // Encodings in which markup would hide from the scan before parsing.
+        QTest::newRow("UTF-7 declared")
+            << QByteArray("<?xml version='1.0' encoding='UTF-7'?>"
+                          "<Tallybook>+ADw-NumberItem Name='a' Value='1'/+AD4-</Tallybook>");
+        QTest::newRow("a legacy code page declared")
+            << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><Tallybook/>");
+        QTest::newRow("UTF-16 declared over single bytes")
+            << QByteArray("<?xml version='1.0' encoding='UTF-16'?><Tallybook/>");
+        QTest::newRow("65 attributes on a tag") << book(atTheCapPlusOne());
         QTest::newRow("nested past the depth bound")
             << book(QByteArray("<a>").repeated(tally::MaxDataElementDepth) +
                     QByteArray("</a>").repeated(tally::MaxDataElementDepth));
@@ -358,10 +421,6 @@ private Q_SLOTS:
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);
         }
-        QEXPECT_FAIL("the disk fills part way through a small file",
-                     "a failed flush of the write buffer is not checked before the commit: the "
-                     "save reports success and a cut-off file replaces the old one",
-                     Abort);
         QVERIFY(!written.ok());
         QCOMPARE(written.error().number, tally::err::FileError);
         if (how != u"folder"_s)

@@ -67,6 +67,17 @@ public:
     DataStore store;
 };
 
+// The files kept beside the data file, by their paths.
+QStringList keptCopies(const Fixture& f) {
+    QStringList out;
+    const QDir dir(f.dir.path());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
+        if (name.contains(u".unreadable-"_s) || name.contains(u".skipped-rows-"_s))
+            out << dir.filePath(name);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestDataStore : public QObject {
@@ -89,20 +100,39 @@ private Q_SLOTS:
                  f.items.items());
     }
 
-    // An unchanged time means the file is not read at all: contents swapped
-    // behind the same time stay unseen.
-    void unchangedTimeDoesNotRead() {
+    // A rewrite that keeps the modification time (within one clock tick, or
+    // putting the old time back as cp -p and rsync -t do) is still seen: the
+    // status-change time or the inode tells it.
+    void sameTimeRewriteReloads_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("rewritten in place") << false;
+        QTest::newRow("replaced by another file") << true;
+    }
+    void sameTimeRewriteReloads() {
+        QFETCH(bool, replace);
         Fixture f;
         QVERIFY(writeBytes(f.path, BookAB));
         QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
-        QCOMPARE(names(f.items), (QStringList{u"a"_s, u"b"_s}));
         const DataStore::FileTime seen = mtime(f.path);
         QCOMPARE(f.store.lastFileTime(), seen);
 
-        rewrite(f.path, Broken, seen);
+        // Same size, same time: only a value differs.
+        QByteArray same = BookAB;
+        same.replace("Value=\"2\"", "Value=\"7\"");
+        QCOMPARE(same.size(), BookAB.size());
+        if (replace) {
+            const QString other = f.dir.filePath(u"other"_s);
+            QVERIFY(writeBytes(other, same));
+            QVERIFY(QFile::remove(f.path));
+            QVERIFY(QFile::rename(other, f.path));
+        } else {
+            QVERIFY(writeBytes(f.path, same));
+        }
+        setMtime(f.path, seen);
+        QCOMPARE(mtime(f.path), seen);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
+        QCOMPARE(f.items.item(1).value, 7);
         QCOMPARE(f.store.reloadIfChanged(), Poll::Unchanged);
-        QCOMPARE(names(f.items), (QStringList{u"a"_s, u"b"_s}));
-        QVERIFY(!f.store.loadFailed());
     }
 
     void anyTimeDifferenceReloads_data() {
@@ -173,10 +203,11 @@ private Q_SLOTS:
         QVERIFY(!f.store.loadFailed());
         QCOMPARE(f.store.lastFileTime(), seen);
 
-        // Back with the very same time: nothing to read.
+        // Back with the very same time: a new file all the same.
         QVERIFY(writeBytes(f.path, BookC));
         setMtime(f.path, seen);
-        QCOMPARE(f.store.reloadIfChanged(), Poll::Unchanged);
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
+        QCOMPARE(names(f.items), QStringList{u"c"_s});
     }
 
     // A write that fails leaves the collection, the recorded file time and
@@ -227,7 +258,7 @@ private Q_SLOTS:
         // The file is now the program's own: later saves keep nothing more.
         f.items.add(NumberItem{u"newer"_s, 2, {}});
         QVERIFY(f.store.save().ok());
-        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(keptCopies(f), QStringList{copy});
 
         // Another unreadable version gets its own copy.
         rewrite(f.path, Broken + "2", f.store.lastFileTime() + 1s);
@@ -235,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(f.store.save().ok());
         QVERIFY(f.store.unreadableCopyPath() != copy);
         QCOMPARE(readBytes(f.store.unreadableCopyPath()), Broken + "2");
-        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files).size(), 3);
+        QCOMPARE(keptCopies(f).size(), 2);
     }
 
     void unreadableFileGoneBeforeSave() {
@@ -245,7 +276,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(f.path));
         QVERIFY(f.store.save().ok());
         QVERIFY(f.store.unreadableCopyPath().isEmpty());
-        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{u"Numbers.v2.XML"_s});
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{u"Numbers.v2.XML"_s, u"Numbers.v2.XML.lock"_s}));
     }
 };
 

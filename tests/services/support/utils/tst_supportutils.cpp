@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace tally;
 
@@ -60,6 +61,13 @@ private Q_SLOTS:
         QVERIFY(makeDirectoryPath(deep));
         QVERIFY(QFileInfo(deep).isDir());
         QVERIFY(makeDirectoryPath(deep)); // existing is fine
+        // Every folder it made is the user's alone, whatever the umask.
+        for (const char* made : {"a", "a/b", "a/b/c"}) {
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(tmp.filePath(QLatin1String(made))).constData(), &st) ==
+                    0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        }
 
         // A file standing where a parent folder should be.
         QFile blocker(tmp.filePath(QStringLiteral("file")));

@@ -1,0 +1,156 @@
+// Several writers on one data file: every step kept.
+#include "store/DataFile.h"
+#include "store/DataStore.h"
+#include "store/WriterLock.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using tally::DataStore;
+using tally::ItemCollection;
+using tally::NumberItem;
+using tally::Status;
+using tally::WriterLock;
+
+namespace {
+
+const tally::vba::LocaleProfile Locale = tally::vba::LocaleProfile::enUS();
+
+// "+" on the row named n: the step rule's upper bound is far away here.
+DataStore::Change raise(std::vector<int>* seen = nullptr) {
+    return [seen](ItemCollection& items) {
+        for (int row = 0; row < items.count(); ++row) {
+            if (items.name(row) == u"n"_s) {
+                items.setValue(row, items.item(row).value + 1);
+                if (seen)
+                    seen->push_back(items.item(row).value);
+                return true;
+            }
+        }
+        return false;
+    };
+}
+
+int valueOnDisk(const QString& path) {
+    const auto loaded = tally::readDataFile(path, Locale);
+    return loaded.ok() && loaded.value().size() == 1 ? loaded.value().first().value : -1;
+}
+
+} // namespace
+
+class TestWriters : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Two copies of the program pressing "+" at once on one file: each step
+    // lands on the value the other left, so none is lost and no value is
+    // seen twice.
+    void interleavedRaisesAllCounted() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
+        QVERIFY(tally::writeDataFile(path, {{u"n"_s, 0, {}}}).ok());
+
+        constexpr int PerWriter = 500;
+        std::vector<int> seen[2];
+        std::atomic<int> failures{0};
+        QStringList errors[2];
+        const auto writer = [&](int w) {
+            ItemCollection items(QLocale(QLocale::English));
+            DataStore store(items, path, Locale);
+            store.reloadIfChanged();
+            for (int i = 0; i < PerWriter; ++i) {
+                const Status st = store.applyChange(raise(&seen[w]));
+                if (!st.ok()) {
+                    ++failures;
+                    errors[w] << st.error().description;
+                }
+                // A person (or a key bound to a command) presses again after
+                // a moment; a loop that took the lock back at once would let
+                // the other writer find it taken at every try.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        };
+        std::thread a(writer, 0);
+        std::thread b(writer, 1);
+        a.join();
+        b.join();
+
+        QVERIFY2(failures.load() == 0, qPrintable((errors[0] + errors[1]).join(u'\n')));
+        QCOMPARE(valueOnDisk(path), 2 * PerWriter);
+        std::vector<int> all = seen[0];
+        all.insert(all.end(), seen[1].begin(), seen[1].end());
+        std::sort(all.begin(), all.end());
+        std::vector<int> expected(2 * PerWriter);
+        std::iota(expected.begin(), expected.end(), 1);
+        QVERIFY(all == expected);
+        // Both really took turns.
+        QVERIFY(!seen[0].empty() && !seen[1].empty());
+    }
+
+    // A change that cannot take the lock fails in bounded time and keeps the
+    // step in the rows; the retry applies it again to what the other writer
+    // saved meanwhile, so both steps count.
+    void lockedOutChangeRetriedOnFreshRows() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
+        QVERIFY(tally::writeDataFile(path, {{u"n"_s, 10, {}}}).ok());
+        ItemCollection itemsA(QLocale(QLocale::English)), itemsB(QLocale(QLocale::English));
+        DataStore a(itemsA, path, Locale), b(itemsB, path, Locale);
+        QCOMPARE(a.reloadIfChanged(), DataStore::Poll::Loaded);
+        QCOMPARE(b.reloadIfChanged(), DataStore::Poll::Loaded);
+        QCOMPARE(a.lockFilePath(), path + u".lock"_s);
+
+        auto held = WriterLock::acquire(a.lockFilePath(), std::chrono::milliseconds(0));
+        QVERIFY(held.ok());
+        const Status lockedOut = a.applyChange(raise());
+        QVERIFY(!lockedOut.ok());
+        QCOMPARE(lockedOut.error().number, tally::err::FileError);
+        QCOMPARE(itemsA.item(0).value, 11);
+        QCOMPARE(valueOnDisk(path), 10);
+        held.value().reset();
+
+        QVERIFY(b.applyChange(raise()).ok());
+        QCOMPARE(valueOnDisk(path), 11);
+        QVERIFY(a.save().ok());
+        QCOMPARE(valueOnDisk(path), 12);
+        QCOMPARE(itemsA.item(0).value, 12);
+        QCOMPARE(a.reloadIfChanged(), DataStore::Poll::Unchanged);
+    }
+
+    // A change that changes nothing saves nothing; one on rows another
+    // writer changed sees their rows first, with the usual model reset.
+    void changeSeesTheFreshRows() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
+        QVERIFY(tally::writeDataFile(path, {{u"n"_s, 1, {}}}).ok());
+        ItemCollection itemsA(QLocale(QLocale::English)), itemsB(QLocale(QLocale::English));
+        DataStore a(itemsA, path, Locale), b(itemsB, path, Locale);
+        QCOMPARE(a.reloadIfChanged(), DataStore::Poll::Loaded);
+        QCOMPARE(b.reloadIfChanged(), DataStore::Poll::Loaded);
+        const auto version = a.lastVersion();
+        QVERIFY(a.applyChange([](ItemCollection&) { return false; }).ok());
+        QCOMPARE(a.lastVersion(), version);
+
+        QVERIFY(b.applyChange([](ItemCollection& items) {
+                     items.add(NumberItem{u"m"_s, 5, {}});
+                     return true;
+                 }).ok());
+        int resets = 0;
+        connect(&itemsA, &ItemCollection::modelReset, this, [&] { ++resets; });
+        int countSeen = -1;
+        QVERIFY(a.applyChange([&](ItemCollection& items) {
+                     countSeen = items.count();
+                     return false;
+                 }).ok());
+        QCOMPARE(countSeen, 2);
+        QCOMPARE(resets, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWriters)
+#include "tst_writers.moc"
