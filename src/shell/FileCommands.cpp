@@ -33,12 +33,8 @@ CommandOutcome copyTextOf(const NumberItem& item, const vba::LocaleProfile& loca
 
 } // namespace
 
-Status applyToDataFile(DataStore& store, ItemCollection& items,
-                       const std::function<bool(ItemCollection&)>& change) {
-    store.reloadIfChanged();
-    if (!change(items))
-        return {};
-    return store.save();
+Status applyToDataFile(DataStore& store, const DataStore::Change& change) {
+    return store.applyChange(change);
 }
 
 FileCommands::FileCommands(QString dataFilePath, vba::LocaleProfile locale)
@@ -86,7 +82,7 @@ CommandOutcome FileCommands::step(const QString& name, StepDirection direction, 
     if (copy)
         return this->copy(name);
     std::optional<CommandOutcome> outcome;
-    const Status saved = applyToDataFile(m_store, m_items, [&](ItemCollection& items) {
+    const Status saved = applyToDataFile(m_store, [&](ItemCollection& items) {
         // Never write over a file that did not load: its rows are not here.
         if (m_store.loadFailed()) {
             outcome = fileFailed(QStringLiteral("не читается"));

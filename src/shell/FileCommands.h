@@ -9,11 +9,10 @@
 namespace tally {
 
 // The one path every change of a command-line process takes to the data
-// file: fresh rows from the file, the change, one save when the change says
-// so. The window's "+" takes the same path, so a command and the window
-// acting at once never lose each other's step.
-Status applyToDataFile(DataStore& store, ItemCollection& items,
-                       const std::function<bool(ItemCollection&)>& change);
+// file: under the writers' lock, fresh rows from the file, the change, one
+// save when the change says so. The window takes the same lock, so a command
+// and the window acting at once never lose each other's step.
+Status applyToDataFile(DataStore& store, const DataStore::Change& change);
 
 // list, get, raise and lower on the data file itself, for when no program
 // runs: Qt Core only, no display. copy, --copy and show need the program and

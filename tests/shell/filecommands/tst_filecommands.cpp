@@ -201,7 +201,7 @@ void TestFileCommands::aCommandAndTheWindowBothCount() {
     for (int round = 0; round < 50; ++round) {
         FileCommands command(m_path, locale());
         QVERIFY(command.step(S("Счёт"), StepDirection::Up, false).ok());
-        const Status saved = applyToDataFile(window, windowRows, [](ItemCollection& items) {
+        const Status saved = applyToDataFile(window, [](ItemCollection& items) {
             items.setValue(0, items.item(0).value + 1);
             return true;
         });
