@@ -38,7 +38,6 @@ pids=()
 
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    pkill -TERM -P $$ 2>/dev/null
     wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -99,7 +98,12 @@ on_bus() {
     gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
         -m org.freedesktop.DBus.NameHasOwner io.github.duskfield.tallyroll 2>/dev/null | grep -q true
 }
-program_pid() { pgrep -f -x "$program" | head -n 1; }
+# The process that holds the name, as the bus daemon knows it.
+program_pid() {
+    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+        -m org.freedesktop.DBus.GetConnectionUnixProcessID io.github.duskfield.tallyroll 2>/dev/null |
+        grep -o '[0-9][0-9]*' | tail -n 1
+}
 
 mkdir -p "$data_dir"
 cat >"$data_file" <<'XML'
