@@ -168,7 +168,10 @@ void TestFileCommands::aBrokenFileIsNeverWrittenOver() {
         QVERIFY(outcome.message.contains(m_path));
     }
     QCOMPARE(readBytes(m_path), broken);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Nothing written beside it either (the writers' lock file aside).
+    QStringList files = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    files.removeAll(QString::fromUtf8(DataFileName) + S(".lock"));
+    QCOMPARE(files, QStringList{QString::fromUtf8(DataFileName)});
 }
 
 void TestFileCommands::noFileIsAnEmptyList() {
