@@ -6,10 +6,8 @@
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QProcess>
 #include <QThread>
-
 QDBusArgument& operator<<(QDBusArgument& argument, const tally::ListedItem& item) {
     argument.beginStructure();
     argument << item.name << item.value << item.copyText;
@@ -200,15 +198,17 @@ QString startProgram(QDBusConnection connection, const QString& executable, int 
     if (activatable.isValid() && activatable.value().contains(serviceName()))
         started = daemon->startService(serviceName()).isValid();
     if (!started) {
-        // Detached, with its output away from ours: a script that reads
-        // this command's output must not wait for the program to end.
-        QProcess program;
-        program.setProgram(executable);
-        program.setStandardInputFile(QProcess::nullDevice());
-        program.setStandardOutputFile(QProcess::nullDevice());
-        program.setStandardErrorFile(QProcess::nullDevice());
-        program.setWorkingDirectory(QDir::homePath());
-        if (!program.startDetached())
+        // Its output away from ours: a script that reads this command's
+        // output must not wait for the program to end. The QProcess is left
+        // alive on purpose: its destructor would end the program, which must
+        // outlive this command.
+        auto* program = new QProcess;
+        program->setProgram(executable);
+        program->setStandardInputFile(QProcess::nullDevice());
+        program->setStandardOutputFile(QProcess::nullDevice());
+        program->setStandardErrorFile(QProcess::nullDevice());
+        program->start();
+        if (!program->waitForStarted(waitMs))
             return QStringLiteral("не удалось запустить ") + executable;
     }
     QDeadlineTimer deadline(waitMs);

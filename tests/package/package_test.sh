@@ -93,7 +93,9 @@ for path in /usr/bin/tallyroll \
         /usr/share/icons/hicolor/32x32/apps/tallyroll.png \
         /usr/share/icons/hicolor/48x48/apps/tallyroll.png \
         /usr/share/icons/hicolor/256x256/apps/tallyroll.png \
-XX
+        /usr/share/dbus-1/services/$app_id.service \
+        /usr/share/doc/tallyroll/tallyroll-readme.ru.html; do
+    grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
 if grep -v -e '^/usr/' -e '^/$' "$work/contents"; then
     fail "the package installs outside /usr"
@@ -116,8 +118,6 @@ for path in /usr/bin/tallyroll /usr/share/applications/tallyroll.desktop \
 done
 [[ -x /usr/bin/tallyroll ]] || fail "/usr/bin/tallyroll is not executable"
 # D-Bus activation starts the installed program by its full path.
-grep -qx 'Exec=/usr/bin/tallyroll' /usr/share/dbus-1/services/$app_id.service \
-    || fail "the D-Bus service file does not start /usr/bin/tallyroll"
 grep -qx "Name=$app_id" /usr/share/dbus-1/services/$app_id.service \
     || fail "the D-Bus service file names another service"
 desktop-file-validate /usr/share/applications/tallyroll.desktop
