@@ -13,7 +13,7 @@ build_packages=(
 test_packages=(
     "${build_packages[@]}"
     libbenchmark-dev clang libclang-rt-14-dev valgrind
-    xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick x11-xkb-utils xkb-data dbus dbus-bin dbus-x11
+    xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick x11-xkb-utils xkb-data dbus dbus-bin dbus-x11 libglib2.0-bin
     at-spi2-core python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
     desktop-file-utils appstream dpkg-dev file
     python3-dbus python3-gi

@@ -5,6 +5,7 @@
 #include "mainwindow/NumberList.h"
 #include "services/vba/Format.h"
 #include "store/ItemCollection.h"
+#include "store/ItemLookup.h"
 #include "store/ValueRule.h"
 
 #include <QWidget>
@@ -137,17 +138,18 @@ void MainCommands::deleteItem() {
         m_s.list->clearSelection();
 }
 
-void MainCommands::changeValue(int delta) {
+MainCommands::StepOutcome MainCommands::changeValue(int delta, bool alsoCopy) {
     const Running running(*this);
+    StepOutcome outcome;
     const int selected = m_s.list->selectedRow();
     if (selected < 0)
-        return;
+        return outcome;
     const NumberItem shown = m_s.items->item(selected);
     const ItemCollection::RowId id = m_s.items->rowId(selected);
-    const bool copyToo = m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier);
+    const bool copyToo =
+        alsoCopy || m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier);
 
-    bool stepped = false;
-    m_s.applyChange([&](ItemCollection& items) {
+    outcome.saved = m_s.applyChange([&](ItemCollection& items) {
         const int row = findChosenRow(items, id, shown);
         if (row < 0)
             return false;
@@ -158,15 +160,49 @@ void MainCommands::changeValue(int delta) {
         if (!next)
             return false;
         items.setValue(row, *next);
-        stepped = true;
+        outcome.stepped = true;
         return true;
     });
     // The copy follows the save: its Retry/Cancel may stay open for long,
     // and no change waits on it.
-    if (stepped && copyToo) {
+    if (outcome.stepped && copyToo) {
         m_s.list->selectRow(m_s.items->rowOf(id));
-        copyValue();
+        outcome.copied = copyValue();
     }
+    return outcome;
+}
+
+MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const QString& name,
+                                                    bool alsoCopy) {
+    NamedOutcome outcome;
+    const ExactNameMatch match = findExactName(*m_s.items, name);
+    outcome.matches = match.count;
+    if (match.count != 1) {
+        outcome.result = match.count == 0 ? NamedResult::NoSuchItem : NamedResult::AmbiguousName;
+        return outcome;
+    }
+    m_s.list->selectRow(match.row);
+    switch (command) {
+    case ItemCommand::Raise:
+    case ItemCommand::Lower: {
+        const StepOutcome step = changeValue(command == ItemCommand::Raise ? +1 : -1, alsoCopy);
+        if (!step.stepped)
+            outcome.result = NamedResult::CannotStep;
+        else if (!step.saved)
+            outcome.result = NamedResult::SaveFailed;
+        else if (alsoCopy && !step.copied)
+            outcome.result = NamedResult::CopyFailed;
+        break;
+    }
+    case ItemCommand::Copy:
+        if (!copyValue())
+            outcome.result = NamedResult::CopyFailed;
+        break;
+    default:
+        execute(command);
+        break;
+    }
+    return outcome;
 }
 
 Status MainCommands::copyOnce() {
@@ -184,21 +220,21 @@ Status MainCommands::copyOnce() {
     return m_s.services.clipboard->setClipboardText(text.value());
 }
 
-void MainCommands::copyValue() {
+bool MainCommands::copyValue() {
     const Running running(*this);
     if (m_s.list->selectedRow() < 0)
-        return;
+        return false;
     const QString message = QString::fromUtf8(texts::CopyFailed);
     for (;;) {
         const Status copied = copyOnce();
         if (copied) {
             m_s.services.beep->beep();
-            return;
+            return true;
         }
         const ErrorChoice answer = m_s.services.errorReporter->showError(
             copied.error(), ErrorButtons::RetryCancel, message);
         if (answer != ErrorChoice::Retry)
-            return;
+            return false;
     }
 }
 

@@ -39,8 +39,9 @@ public:
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         ItemEditorRunner runEditor;
         // Applies the change to fresh rows and saves it; a failed save asks
-        // the user to retry.
-        std::function<void(const Change&)> applyChange;
+        // the user to retry. False when nothing was saved in the end (the
+        // change refused, or the user cancelled the retry).
+        std::function<bool(const Change&)> applyChange;
     };
 
     explicit MainCommands(Surface surface);
@@ -50,8 +51,29 @@ public:
     void addItem();
     void editItem(bool focusName);
     void deleteItem();
-    void changeValue(int delta);
-    void copyValue();
+    // What a step did.
+    struct StepOutcome {
+        bool stepped = false; // false at the bound: nothing changed
+        bool copied = false;  // a copy was asked for and made
+        bool saved = false;
+    };
+    // "+" and "-" on the selected row. The copy comes with Ctrl held, as
+    // for the keys, or when alsoCopy asks for it (a script's --copy).
+    StepOutcome changeValue(int delta, bool alsoCopy = false);
+    // True when the selected row's text reached the clipboard.
+    bool copyValue();
+
+    // A command from outside the window (a script over the session bus) on
+    // the row named exactly so, case and all: the row is selected and the
+    // command runs as the window's own would, with its beep, its
+    // Retry/Cancel boxes and its one save. Raise and Lower also copy when
+    // alsoCopy asks.
+    enum class NamedResult { Done, NoSuchItem, AmbiguousName, CannotStep, CopyFailed, SaveFailed };
+    struct NamedOutcome {
+        NamedResult result = NamedResult::Done;
+        int matches = 0; // rows with the name
+    };
+    NamedOutcome runOnNamed(ItemCommand command, const QString& name, bool alsoCopy = false);
 
     // The double-click on a cell, by the column of the press that began it.
     void listDoubleClick();

@@ -69,7 +69,9 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
     surface.services = m_setup.services;
     surface.locale = m_setup.locale;
     surface.runEditor = m_setup.runEditor;
-    surface.applyChange = [this](const MainCommands::Change& change) { applyChange(change); };
+    surface.applyChange = [this](const MainCommands::Change& change) {
+        return applyChange(change);
+    };
     m_commands = std::make_unique<MainCommands>(std::move(surface));
 
     const auto execute = [this](ItemCommand command) { m_commands->execute(command); };
@@ -183,6 +185,12 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::openWindow() {
+    // Asked for right after start (a script's "show"): the hide into the
+    // tray that start-up still has pending must not follow.
+    if (m_hideTimer.isActive()) {
+        m_hideTimer.stop();
+        layoutList();
+    }
     show();
     desktop::bringToFront(this);
     m_list->setFocus();
@@ -335,15 +343,16 @@ void MainWindow::refreshTick() {
 // running throughout: restarting it on each save would keep a window that
 // saves more than once a second from ever polling, and a tick during our own
 // save finds the version that save recorded.
-void MainWindow::applyChange(const MainCommands::Change& change) {
+bool MainWindow::applyChange(const MainCommands::Change& change) {
     // Under the writers' lock the store reloads first when the file changed,
     // so the change lands on what the file holds now; a refused change saves
     // nothing.
-    retryFailedSave(m_store->applyChange(change), *m_store, *m_setup.services.errorReporter);
+    return retryFailedSave(m_store->applyChange(change), *m_store,
+                           *m_setup.services.errorReporter);
 }
 
-void MainWindow::saveItems() {
-    saveWithRetryPrompt(*m_store, *m_setup.services.errorReporter);
+bool MainWindow::saveItems() {
+    return saveWithRetryPrompt(*m_store, *m_setup.services.errorReporter);
 }
 
 bool MainWindow::isRed() const {

@@ -74,10 +74,12 @@ public:
     // command is running.
     void refreshTick();
     // Every change to the rows: applied to the rows as the file holds them
-    // now, then saved; a failed save asks Retry/Cancel.
-    void applyChange(const MainCommands::Change& change);
-    // Writes the rows as they are, with the same Retry/Cancel.
-    void saveItems();
+    // now, then saved; a failed save asks Retry/Cancel. False when the user
+    // cancelled the retry.
+    bool applyChange(const MainCommands::Change& change);
+    // Writes the rows as they are, with the same Retry/Cancel; false when the
+    // write failed and the user cancelled.
+    bool saveItems();
 
     const QString& dataFilePath() const { return m_dataFilePath; }
     bool exitRequested() const { return m_exitRequested; }

@@ -4,13 +4,17 @@
 #include "services/desktop/AppIcon.h"
 #include "services/desktop/QtTranslations.h"
 #include "shell/AppObject.h"
+#include "shell/CountersBus.h"
 #include "shell/DataDirectory.h"
 #include "shell/FontConfigWarmup.h"
 #include "shell/SessionEnd.h"
 #include "shell/TrayResidence.h"
+#include "shell/WindowCounterCommands.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <cstdio>
 
 namespace tally {
 
@@ -52,6 +56,15 @@ int runApplication(int argc, char** argv) {
     SessionEnd sessionEnd([&window] { window.endSession(); },
                           [&window] { window.savePlacement(); });
     window.show();
+    // Scripts reach the window through the session bus. Without a bus the
+    // program runs as before and commands work on the file.
+    WindowCounterCommands busCommands(window);
+    CountersBusService busService(busCommands);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        if (const QString refused = busService.publish(bus); !refused.isEmpty())
+            std::fprintf(stderr, "tallyroll: %s\n", refused.toLocal8Bit().constData());
+    }
     return QApplication::exec();
 }
 

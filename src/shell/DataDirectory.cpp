@@ -7,12 +7,15 @@
 
 namespace tally {
 
-QString prepareDataDirectory(const QString& title, const QString& titlePrefix,
-                             desktop::MessageBoxService& messageBox) {
-    const QString base = userDataFolder();
+QString dataDirectoryPath(const QString& title, const QString& titlePrefix) {
     const QString relative =
         QString::fromUtf8(appinfo::Organization) + QLatin1Char('/') + shortName(title, titlePrefix);
-    const QString path = joinedPath(base, relative);
+    return joinedPath(userDataFolder(), relative);
+}
+
+QString prepareDataDirectory(const QString& title, const QString& titlePrefix,
+                             desktop::MessageBoxService& messageBox) {
+    const QString path = dataDirectoryPath(title, titlePrefix);
     if (makeDirectoryPath(path))
         return path;
     messageBox.showMessage(nullptr, path + QString::fromUtf8(texts::DataDirectoryFailed),

@@ -6,6 +6,9 @@
 
 namespace tally {
 
+// The per-user data folder's path, without creating it.
+QString dataDirectoryPath(const QString& title, const QString& titlePrefix);
+
 // The per-user data folder below the application-data folder: "Duskfield\"
 // and the short name of the title, created with every missing parent. When
 // it cannot be created, one error box (the path, two line breaks, the

@@ -80,7 +80,7 @@ echo "Depends: $depends"
 tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' >"$work/depends"
 # libc6 and the Qt libraries come from dpkg-shlibdeps; the plugins are named
 # by hand.
-for name in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins libqt6svg6; do
+for name in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6dbus6 qt6-qpa-plugins libqt6svg6; do
     grep -qx -- "$name" "$work/depends" || fail "Depends lacks $name"
 done
 
@@ -93,6 +93,7 @@ for path in /usr/bin/tallyroll \
         /usr/share/icons/hicolor/32x32/apps/tallyroll.png \
         /usr/share/icons/hicolor/48x48/apps/tallyroll.png \
         /usr/share/icons/hicolor/256x256/apps/tallyroll.png \
+        /usr/share/dbus-1/services/$app_id.service \
         /usr/share/doc/tallyroll/tallyroll-readme.ru.html; do
     grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
@@ -116,6 +117,9 @@ for path in /usr/bin/tallyroll /usr/share/applications/tallyroll.desktop \
     [[ -f "$path" ]] || fail "$path missing after install"
 done
 [[ -x /usr/bin/tallyroll ]] || fail "/usr/bin/tallyroll is not executable"
+# D-Bus activation starts the installed program by its full path.
+grep -qx "Name=$app_id" /usr/share/dbus-1/services/$app_id.service \
+    || fail "the D-Bus service file names another service"
 desktop-file-validate /usr/share/applications/tallyroll.desktop
 # Some minimal images tell dpkg to leave out /usr/share/doc; only then may
 # the read-me be missing.
