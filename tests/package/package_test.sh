@@ -120,6 +120,8 @@ done
 # D-Bus activation starts the installed program by its full path.
 grep -qx "Name=$app_id" /usr/share/dbus-1/services/$app_id.service \
     || fail "the D-Bus service file names another service"
+grep -qx "Exec=/usr/bin/tallyroll" /usr/share/dbus-1/services/$app_id.service \
+    || fail "the D-Bus service file does not start the installed program"
 desktop-file-validate /usr/share/applications/tallyroll.desktop
 # Some minimal images tell dpkg to leave out /usr/share/doc; only then may
 # the read-me be missing.
