@@ -57,6 +57,14 @@ QByteArray twoMillionMinimalRows() {
            "</Tallybook>";
 }
 
+QByteArray minimalRowsAtTheLimit() {
+    // As many minimal rows as the size bound holds: the most rows a file can
+    // bring.
+    const QByteArray row = "<NumberItem Name=\"a\" Value=\"0\"/>";
+    const qint64 rows = (tally::MaxDataFileSize - 32) / row.size();
+    return "<Tallybook>" + row.repeated(rows) + "</Tallybook>";
+}
+
 QByteArray fullSizeFile() {
     // Rows with long names up to the size bound, to the byte.
     const QByteArray head = "<Tallybook>";
@@ -162,7 +170,8 @@ int main(int argc, char** argv) {
         {"5,000 tags at the attribute cap", tagsAtTheAttributeCap},
         {"UTF-7 document", utf7Document},
         {"two million minimal rows", twoMillionMinimalRows},
-        {"64 MiB file of 1 KB names", fullSizeFile},
+        {"minimal rows up to the size limit", minimalRowsAtTheLimit},
+        {"a file at the size limit, 1 KB names", fullSizeFile},
     };
     bool allWithin = true;
     std::printf("%-46s %10s %9s %10s %s\n", "shape", "size MiB", "time s", "peak MiB", "outcome");

@@ -31,7 +31,10 @@ inline constexpr char DataFileName[] = "Numbers.v2.XML";
 //   the parser's cost per tag grows with the square of their number).
 // - A document nested deeper than MaxDataElementDepth is refused as it is
 //   parsed.
-inline constexpr qint64 MaxDataFileSize = qint64(64) * 1024 * 1024;
+// - A file over 16 MiB is refused before it is read: that is some 200,000
+//   counters with long names, far beyond a list a person keeps, and within it
+//   any document loads or is refused in well under 2 s and 256 MiB.
+inline constexpr qint64 MaxDataFileSize = qint64(16) * 1024 * 1024;
 inline constexpr int MaxDataElementDepth = 256;
 
 // The kept copies of one kind beside the data file are the newest this many;

@@ -67,12 +67,12 @@ inline QByteArray manyAttributes(int count, const char* valuePrefix = "") {
 
 // The heavy shapes by name, as the tests' rows call them.
 inline QVector<std::pair<QString, QByteArray>> heavyDocuments() {
-    const QString tenMiB(10 * 1024 * 1024, QLatin1Char('n'));
+    const QString sevenMiB(7 * 1024 * 1024, QLatin1Char('n'));
     return {
         {QStringLiteral("nested entity expansion (billion laughs)"), billionLaughs()},
         {QStringLiteral("one wide entity repeated (quadratic blow-up)"), quadraticBlowup()},
         {QStringLiteral("100,000 levels of nesting"), deepNesting(100000)},
-        {QStringLiteral("10 MiB attributes"), wideAttributes(tenMiB)},
+        {QStringLiteral("7 MiB attributes"), wideAttributes(sevenMiB)},
         {QStringLiteral("100,000 attributes on one element"), manyAttributes(100000)},
         {QStringLiteral("100,000 attributes on one element, UTF-16"),
          utf16le(QString::fromLatin1(manyAttributes(100000)))},

@@ -130,9 +130,9 @@ void TestHostileFiles::boundedOutcome_data() {
     QTest::newRow("100,000 levels of nesting")
         << testing::deepNesting(100000) << int(Outcome::Refused) << QVector<NumberItem>{};
 
-    const QString tenMiB(10 * 1024 * 1024, QLatin1Char('n'));
-    QTest::newRow("10 MiB attributes") << testing::wideAttributes(tenMiB) << int(Outcome::Loaded)
-                                       << QVector<NumberItem>{{tenMiB, 5, tenMiB}};
+    const QString sevenMiB(7 * 1024 * 1024, QLatin1Char('n'));
+    QTest::newRow("7 MiB attributes") << testing::wideAttributes(sevenMiB) << int(Outcome::Loaded)
+                                      << QVector<NumberItem>{{sevenMiB, 5, sevenMiB}};
     const QVector<NumberItem> many{{QStringLiteral("many"), 3, {}}};
     // Up to the cap, with markup characters inside the values; one more is
     // refused.
