@@ -30,8 +30,15 @@ mapfile -t numbers < <(grep -E '^[0-9]+: Working Directory: .*/tests/(store|serv
 
 logs=$(mkdir -p "$build/memcheck" && cd "$build/memcheck" && pwd)
 status=0
+# Patterns of a million characters take the engine seconds and valgrind tens
+# of minutes; the AddressSanitizer build runs them instead.
+not_under_valgrind=(tst_format_long)
 for n in "${numbers[@]}"; do
     name=$(grep -E "^ +Test +#$n: " <<<"$listing" | sed -E 's/.*: //')
+    if [[ " ${not_under_valgrind[*]} " == *" $name "* ]]; then
+        echo "== $name: left to the AddressSanitizer build"
+        continue
+    fi
     command=$(grep -E "^$n: Test command: " <<<"$listing" | sed -E "s/^$n: Test command: //")
     workdir=$(grep -E "^$n: Working Directory: " <<<"$listing" | sed -E "s/^$n: Working Directory: //")
     mapfile -t environment < <(grep -E "^$n:  [A-Za-z_][A-Za-z0-9_]*=" <<<"$listing" \
