@@ -12,9 +12,8 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-
     -Wno-unknown-warning-option)
 add_link_options(-fsanitize=address,undefined)
 
-add_subdirectory(src/services/error)
-add_subdirectory(src/services/vba)
-add_subdirectory(src/services/support)
+add_subdirectory(src/support)
+add_subdirectory(src/vba)
 add_subdirectory(src/store)
 
 enable_testing()

@@ -24,7 +24,7 @@ supp=$PWD/scripts/memcheck.supp
 listing=$(ctest --test-dir "$build" -N -V -R "$filter" 2>/dev/null)
 
 # The tests whose working folder lies in the store's or the VBA tests' folder.
-mapfile -t numbers < <(grep -E '^[0-9]+: Working Directory: .*/tests/(store|services/vba)(/|$)' \
+mapfile -t numbers < <(grep -E '^[0-9]+: Working Directory: .*/tests/(store|vba)(/|$)' \
     <<<"$listing" | cut -d: -f1)
 [[ ${#numbers[@]} -gt 0 ]] || { echo "no store or VBA tests in $build" >&2; exit 1; }
 

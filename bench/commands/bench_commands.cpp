@@ -16,7 +16,7 @@
 #include "fakes/FakeDesktop.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberList.h"
-#include "shell/TrayResidence.h"
+#include "app/TrayResidence.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 

@@ -4,10 +4,10 @@
 // the last: the time should grow about ten times too), and how many bytes
 // the cache holds after huge patterns. Run a Release build:
 //   bench_format --benchmark_min_time=0.2
-#include "services/vba/Format.h"
-#include "services/vba/FormatCache.h"
-#include "services/vba/FormatCompiler.h"
-#include "services/vba/LocaleProfile.h"
+#include "vba/Format.h"
+#include "vba/FormatCache.h"
+#include "vba/FormatCompiler.h"
+#include "vba/LocaleProfile.h"
 
 #include <QDate>
 #include <QLocale>

@@ -6,8 +6,8 @@
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 #include "store/ItemCollection.h"
-#include "support/FileBytes.h"
-#include "support/ResourceProbe.h"
+#include "helpers/FileBytes.h"
+#include "helpers/ResourceProbe.h"
 
 #include <QCoreApplication>
 #include <QFile>

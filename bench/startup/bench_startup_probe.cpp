@@ -2,7 +2,7 @@
 // moment its main window hides into the tray and then ends it.
 
 #include "ProbeReport.h"
-#include "shell/AppStartup.h"
+#include "app/AppStartup.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "editor/HistoryFile.h"
 
-#include "services/support/RegularFile.h"
+#include "support/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/error/Error.h"
+#include "support/Error.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,11 +2,11 @@
 
 #include "editor/BackShape.h"
 #include "editor/EditorTexts.h"
-#include "services/desktop/KeyModifiers.h"
-#include "services/desktop/Twips.h"
-#include "services/desktop/WindowUtils.h"
-#include "services/support/TextUtils.h"
-#include "services/vba/Format.h"
+#include "desktop/KeyModifiers.h"
+#include "desktop/Twips.h"
+#include "desktop/WindowUtils.h"
+#include "support/TextUtils.h"
+#include "vba/Format.h"
 #include "store/DataFile.h"
 #include "store/ValueRule.h"
 

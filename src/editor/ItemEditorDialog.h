@@ -1,9 +1,9 @@
 #pragma once
 
 #include "editor/HistoryList.h"
-#include "services/desktop/DesktopServices.h"
-#include "services/support/ErrorReporter.h"
-#include "services/vba/LocaleProfile.h"
+#include "desktop/DesktopServices.h"
+#include "support/ErrorReporter.h"
+#include "vba/LocaleProfile.h"
 #include "store/Items.h"
 
 #include <QDialog>

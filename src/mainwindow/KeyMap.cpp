@@ -1,6 +1,6 @@
 #include "mainwindow/KeyMap.h"
 
-#include "services/desktop/KeyModifiers.h"
+#include "desktop/KeyModifiers.h"
 
 #include <QKeyEvent>
 

@@ -3,7 +3,7 @@
 #include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/NumberList.h"
-#include "services/vba/Format.h"
+#include "vba/Format.h"
 #include "store/ItemCollection.h"
 #include "store/ItemLookup.h"
 #include "store/ValueRule.h"

@@ -2,8 +2,8 @@
 
 #include "mainwindow/ItemCommand.h"
 #include "mainwindow/ItemEditorRunner.h"
-#include "services/desktop/DesktopServices.h"
-#include "services/vba/LocaleProfile.h"
+#include "desktop/DesktopServices.h"
+#include "vba/LocaleProfile.h"
 #include "store/ItemCollection.h"
 
 #include <QPoint>

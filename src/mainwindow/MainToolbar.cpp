@@ -1,6 +1,6 @@
 #include "mainwindow/MainToolbar.h"
 
-#include "services/desktop/Twips.h"
+#include "desktop/Twips.h"
 
 #include <QIcon>
 

@@ -6,11 +6,11 @@
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/NumberList.h"
 #include "mainwindow/SaveRetryPrompt.h"
-#include "services/desktop/AppIcon.h"
-#include "services/desktop/ResourceText.h"
-#include "services/desktop/Twips.h"
-#include "services/desktop/WindowUtils.h"
-#include "services/support/PathUtils.h"
+#include "desktop/AppIcon.h"
+#include "desktop/ResourceText.h"
+#include "desktop/Twips.h"
+#include "desktop/WindowUtils.h"
+#include "support/PathUtils.h"
 #include "store/DataFile.h"
 
 #include <QAccessible>

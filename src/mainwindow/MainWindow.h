@@ -4,8 +4,8 @@
 #include "mainwindow/KeyMap.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/WindowTray.h"
-#include "services/desktop/DesktopServices.h"
-#include "services/vba/LocaleProfile.h"
+#include "desktop/DesktopServices.h"
+#include "vba/LocaleProfile.h"
 #include "store/DataStore.h"
 #include "store/ItemCollection.h"
 

@@ -4,8 +4,8 @@
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/NumberListModel.h"
-#include "services/desktop/KeyModifiers.h"
-#include "services/desktop/Twips.h"
+#include "desktop/KeyModifiers.h"
+#include "desktop/Twips.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/support/ErrorReporter.h"
+#include "support/ErrorReporter.h"
 #include "store/DataStore.h"
 
 namespace tally {

@@ -25,7 +25,7 @@ enum class HelpMenuEntry {
 
 // What the main window needs of its life in the tray: the icon, whether it
 // really shows, the start-with-session check mark, and the user's choices
-// from the tray menu. The shell provides the real one.
+// from the tray menu. The application provides the real one.
 class WindowTray : public QObject {
     Q_OBJECT
 public:

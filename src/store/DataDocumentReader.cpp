@@ -1,4 +1,4 @@
-#include "services/support/TextUtils.h"
+#include "support/TextUtils.h"
 #include "store/DataFile.h"
 #include "store/ValueRule.h"
 

@@ -1,7 +1,7 @@
 #include "store/DataFile.h"
 
-#include "services/support/AtomicFile.h"
-#include "services/support/RegularFile.h"
+#include "support/AtomicFile.h"
+#include "support/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "store/DataStore.h"
 
-#include "services/support/AtomicFile.h"
+#include "support/AtomicFile.h"
 #include "store/DataFile.h"
 #include "store/WriterLock.h"
 

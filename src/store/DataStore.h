@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/error/Error.h"
-#include "services/vba/LocaleProfile.h"
+#include "support/Error.h"
+#include "vba/LocaleProfile.h"
 #include "store/FileVersion.h"
 #include "store/ItemCollection.h"
 

@@ -1,6 +1,6 @@
 #include "store/ValueRule.h"
 
-#include "services/vba/CLng.h"
+#include "vba/CLng.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 // and answers from a script the test sets up.
 
 #include "fakes/FakeErrorReporter.h"
-#include "services/desktop/DesktopServices.h"
+#include "desktop/DesktopServices.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -3,7 +3,7 @@
 // The error reporter's test double, on its own so store tests can use it
 // without the desktop services. Records every call and answers from a script.
 
-#include "services/support/ErrorReporter.h"
+#include "support/ErrorReporter.h"
 
 #include <QList>
 #include <QString>

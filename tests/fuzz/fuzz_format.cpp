@@ -4,9 +4,9 @@
 // give the value, the rest the pattern as UTF-8, at most MaxPatternBytes of it.
 
 #include "FuzzCheck.h"
-#include "services/vba/Format.h"
-#include "services/vba/FormatCompiler.h"
-#include "services/vba/FormatRender.h"
+#include "vba/Format.h"
+#include "vba/FormatCompiler.h"
+#include "vba/FormatRender.h"
 
 #include <cstddef>
 #include <cstdint>

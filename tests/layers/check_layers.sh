@@ -1,33 +1,73 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ reaches up the layers, one way only:
-#   services/{error,vba,support} < services/desktop < store < editor
-#   < mainwindow < shell
-# The store may use services/{error,vba,support} but not services/desktop.
-# The store and services/{error,vba,support} use Qt Core only: every Qt
-# header they include must be one of Qt Core's, and their CMakeLists link no
-# other Qt module. Project includes are rooted at src/ ("store/DataStore.h");
-# the generated AppInfo.h and IconSizes.h are the exceptions.
+#   support, vba < desktop < store < commands < editor < mainwindow
+#   < dbus < cli < app
+# with these further walls:
+#   - store and commands do not use desktop;
+#   - dbus and cli use nothing with widgets: not desktop, editor or mainwindow;
+#   - support, vba, store and commands use Qt Core only; dbus and cli use Qt
+#     Core and Qt D-Bus only. Every Qt header they include must be one of
+#     those modules', and their CMakeLists link no other Qt module.
+# Project includes are rooted at src/ ("store/DataStore.h"); the generated
+# AppInfo.h and IconSizes.h and the moc's own files are the exceptions.
 #
-# Usage: check_layers.sh SRC_DIR QTCORE_INCLUDE_DIR
+# Usage: check_layers.sh SRC_DIR QTCORE_INCLUDE_DIR QTDBUS_INCLUDE_DIR
 set -uo pipefail
 
 src=${1:?src folder}
 qtcore=${2:?QtCore include folder}
+qtdbus=${3:?QtDBus include folder}
 [ -d "$src" ] || { echo "FAIL: no folder $src"; exit 1; }
 [ -f "$qtcore/QString" ] || { echo "FAIL: no Qt Core headers in $qtcore"; exit 1; }
+[ -f "$qtdbus/QDBusConnection" ] || { echo "FAIL: no Qt D-Bus headers in $qtdbus"; exit 1; }
 
-# rank PATH: the layer of a path rooted at src/, or nothing outside the layers.
-rank() {
+# layer PATH: the folder of a path rooted at src/, or nothing outside the layers.
+layer() {
     case $1 in
-    services/error/* | services/vba/* | services/support/*) echo 0 ;;
-    services/desktop/*) echo 1 ;;
-    store/*) echo 2 ;;
-    editor/*) echo 3 ;;
-    mainwindow/*) echo 4 ;;
-    shell/*) echo 5 ;;
+    support/* | vba/* | desktop/* | store/* | commands/* | editor/* | mainwindow/* | dbus/* | cli/* | app/*)
+        echo "${1%%/*}" ;;
     esac
 }
-core_only() { [ "$1" = 0 ] || [ "$1" = 2 ]; }
+rank() {
+    case $1 in
+    support | vba) echo 0 ;;
+    desktop) echo 1 ;;
+    store) echo 2 ;;
+    commands) echo 3 ;;
+    editor) echo 4 ;;
+    mainwindow) echo 5 ;;
+    dbus) echo 6 ;;
+    cli) echo 7 ;;
+    app) echo 8 ;;
+    esac
+}
+# The Qt modules a layer may use; empty for any.
+qt_modules() {
+    case $1 in
+    support | vba | store | commands) echo core ;;
+    dbus | cli) echo core-dbus ;;
+    esac
+}
+# Layers a layer may not use although they rank below it.
+walled_off() {
+    case $1:$2 in
+    store:desktop | commands:desktop) return 0 ;;
+    dbus:desktop | dbus:editor | dbus:mainwindow) return 0 ;;
+    cli:desktop | cli:editor | cli:mainwindow) return 0 ;;
+    esac
+    return 1
+}
+qt_header_allowed() { # MODULES HEADER
+    local name=$2
+    if [[ $name == */* ]]; then
+        [[ $name == QtCore/* ]] && return 0
+        [[ $1 == core-dbus && $name == QtDBus/* ]] && return 0
+        return 1
+    fi
+    [ -f "$qtcore/$name" ] && return 0
+    [[ $1 == core-dbus && -f "$qtdbus/$name" ]] && return 0
+    return 1
+}
 
 violations=0
 report() { echo "$1: $2"; violations=$((violations + 1)); }
@@ -36,43 +76,46 @@ checked=0
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
 while IFS= read -r -d '' file; do
     rel=${file#"$src"/}
-    own=$(rank "$rel")
+    own=$(layer "$rel")
     [ -n "$own" ] || continue
     checked=$((checked + 1))
+    modules=$(qt_modules "$own")
     while IFS= read -r line; do
         [[ $line =~ $include_re ]] || continue
         kind=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]}
         if [ "$kind" = '"' ]; then
-            target=$(rank "$name")
+            target=$(layer "$name")
             if [ -z "$target" ]; then
                 case $name in
-                AppInfo.h | IconSizes.h | *.moc) ;;
+                AppInfo.h | IconSizes.h | *.moc | moc_*.cpp | *_adaptor.h | *_interface.h) ;;
                 *) report "$rel" "includes \"$name\", not rooted at a layer under src/" ;;
                 esac
                 continue
             fi
-            if ((target > own)); then
+            if (($(rank "$target") > $(rank "$own"))); then
                 report "$rel" "includes \"$name\" from a higher layer"
-            elif [ "$own" = 2 ] && [[ $name == services/desktop/* ]]; then
-                report "$rel" "includes \"$name\": the store does not use the desktop services"
+            elif walled_off "$own" "$target"; then
+                report "$rel" "includes \"$name\": $own does not use $target"
             fi
-        elif core_only "$own" && [[ $name == Q* ]]; then
-            if [[ $name == */* ]]; then
-                [[ $name == QtCore/* ]] ||
-                    report "$rel" "includes <$name>: Qt Core only in this layer"
-            elif [ ! -f "$qtcore/$name" ]; then
-                report "$rel" "includes <$name>, not a Qt Core header: Qt Core only in this layer"
-            fi
+        elif [ -n "$modules" ] && [[ $name == Q* ]]; then
+            qt_header_allowed "$modules" "$name" ||
+                report "$rel" "includes <$name>: only Qt $modules in $own"
         fi
     done <"$file"
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 
-for dir in store services/error services/vba services/support; do
+for dir in support vba store commands dbus cli; do
     list="$src/$dir/CMakeLists.txt"
     [ -f "$list" ] || continue
+    allowed='::Core$'
+    [ "$(qt_modules "$dir")" = core-dbus ] && allowed='::(Core|DBus)$'
     while IFS= read -r hit; do
-        report "$dir/CMakeLists.txt" "links $hit: Qt Core only in this layer"
-    done < <(grep -oE 'Qt6?::[A-Za-z]+' "$list" | grep -vE '::Core$' | sort -u)
+        report "$dir/CMakeLists.txt" "links $hit: only Qt $(qt_modules "$dir") in this layer"
+    done < <(grep -oE 'Qt6?::[A-Za-z]+' "$list" | grep -vE "$allowed" | sort -u)
+    # A library with widgets in it, linked in by name, would bring them too.
+    while IFS= read -r hit; do
+        report "$dir/CMakeLists.txt" "links $hit, which uses widgets"
+    done < <(grep -oE 'tallyroll_(desktop|editor|mainwindow|app|resources)\b' "$list" | sort -u)
 done
 
 if ((checked == 0)); then

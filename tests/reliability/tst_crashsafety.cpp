@@ -4,7 +4,7 @@
 
 #include "Generations.h"
 #include "store/DataFile.h"
-#include "support/TestSeed.h"
+#include "helpers/TestSeed.h"
 
 #include <QDir>
 #include <QProcess>

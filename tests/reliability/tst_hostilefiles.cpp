@@ -7,8 +7,8 @@
 
 #include "HostileDocuments.h"
 #include "store/DataFile.h"
-#include "support/FileBytes.h"
-#include "support/ResourceProbe.h"
+#include "helpers/FileBytes.h"
+#include "helpers/ResourceProbe.h"
 
 #include <QDir>
 #include <QFile>

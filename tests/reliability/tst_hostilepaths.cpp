@@ -1,11 +1,11 @@
 // Something other than a data file at the data path, rows the reader skips,
 // and what a killed save left: nothing freezes, nothing is dropped without a
 // kept copy, nothing is copied whole.
-#include "services/support/AtomicFile.h"
+#include "support/AtomicFile.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 #include "store/WriterLock.h"
-#include "support/FileBytes.h"
+#include "helpers/FileBytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "mainwindow/SaveRetryPrompt.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
-#include "support/FileBytes.h"
-#include "support/TestSeed.h"
+#include "helpers/FileBytes.h"
+#include "helpers/TestSeed.h"
 
 #include <QFile>
 #include <QMutex>

@@ -8,8 +8,8 @@
 #include "mainwindow/SaveRetryPrompt.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
-#include "support/CiSkip.h"
-#include "support/FileBytes.h"
+#include "helpers/CiSkip.h"
+#include "helpers/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>

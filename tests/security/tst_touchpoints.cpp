@@ -7,9 +7,9 @@
 #include "editor/HistoryList.h"
 #include "fakes/FakeDesktop.h"
 #include "mainwindow/SaveRetryPrompt.h"
-#include "services/desktop/LockFileInstanceGuard.h"
-#include "services/desktop/ReadMeOpener.h"
-#include "services/desktop/XdgAutostart.h"
+#include "desktop/LockFileInstanceGuard.h"
+#include "desktop/ReadMeOpener.h"
+#include "desktop/XdgAutostart.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 

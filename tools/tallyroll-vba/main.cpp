@@ -12,9 +12,9 @@
 // and the tool goes on with the next line. "locale" may be left out and then
 // means en_US. The exit status is 0 once the input ends.
 
-#include "services/vba/CLng.h"
-#include "services/vba/Format.h"
-#include "services/vba/LocaleProfile.h"
+#include "vba/CLng.h"
+#include "vba/Format.h"
+#include "vba/LocaleProfile.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "editor/HistoryList.h"
 #include "editor/ItemEditorDialog.h"
 #include "fakes/FakeDesktop.h"
-#include "services/support/TextUtils.h"
+#include "support/TextUtils.h"
 #include "store/DataFile.h"
-#include "support/FileBytes.h"
+#include "helpers/FileBytes.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "mainwindow/NumberList.h"
 #include "mainwindow/harness/FakeWindowTray.h"
 #include "store/DataFile.h"
-#include "support/FileBytes.h"
+#include "helpers/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>

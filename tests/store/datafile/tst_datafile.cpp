@@ -1,6 +1,6 @@
 #include "store/DataFile.h"
-#include "support/FileBytes.h"
-#include "support/FileSizeCap.h"
+#include "helpers/FileBytes.h"
+#include "helpers/FileSizeCap.h"
 
 #include <QDir>
 #include <QFile>

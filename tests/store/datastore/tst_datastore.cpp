@@ -1,6 +1,6 @@
 #include "store/DataFile.h"
 #include "store/DataStore.h"
-#include "support/FileBytes.h"
+#include "helpers/FileBytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,71 @@
+#include "app/AppStartup.h"
+
+#include "mainwindow/MainWindow.h"
+#include "desktop/AppIcon.h"
+#include "desktop/QtTranslations.h"
+#include "support/AppObject.h"
+#include "dbus/CountersBus.h"
+#include "app/DataDirectory.h"
+#include "app/FontConfigWarmup.h"
+#include "app/SessionEnd.h"
+#include "app/TrayResidence.h"
+#include "mainwindow/WindowCounterCommands.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <cstdio>
+
+namespace tally {
+
+namespace {
+// Set once by runApplication, never changed afterwards.
+QString g_dataDirectory;
+} // namespace
+
+int runApplication(int argc, char** argv) {
+    FontConfigWarmup fontConfig;
+    QApplication application(argc, argv);
+    desktop::installQtRussian(application);
+    const AppObject app = publishAppObject();
+    // The window hides into the tray; only the unload ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(desktop::appIcon(QStringLiteral("A_MAIN")));
+
+    // The services, and with them the single-instance claim, live until the
+    // process ends.
+    desktop::RealDesktopServices desktop;
+    if (!desktop.singleInstanceGuard().claimInstance(app.guid))
+        return 0;
+    // Everything from here on may show text.
+    fontConfig.wait();
+    g_dataDirectory =
+        prepareDataDirectory(app.title, app.titlePrefix, *desktop.services().messageBox);
+    if (g_dataDirectory.isEmpty())
+        return 1; // could not start: the user has been told why
+
+    MainWindow::Setup setup;
+    setup.dataDirectory = g_dataDirectory;
+    setup.services = desktop.services();
+    setup.title = shortName(app.title, app.titlePrefix);
+    setup.appGuid = app.guid;
+    setup.tray = std::make_unique<TrayResidence>(setup.services.tray, setup.services.trayHost);
+    MainWindow window(std::move(setup));
+    QObject::connect(&window, &MainWindow::unloaded, &application,
+                     [] { QCoreApplication::exit(0); });
+    SessionEnd sessionEnd([&window] { window.endSession(); },
+                          [&window] { window.savePlacement(); });
+    window.show();
+    // Scripts reach the window through the session bus. Without a bus the
+    // program runs as before and commands work on the file.
+    WindowCounterCommands busCommands(window);
+    CountersBusService busService(busCommands);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        if (const QString refused = busService.publish(bus); !refused.isEmpty())
+            std::fprintf(stderr, "tallyroll: %s\n", refused.toLocal8Bit().constData());
+    }
+    return QApplication::exec();
+}
+
+} // namespace tally

@@ -1,0 +1,153 @@
+#include "cli/CommandLine.h"
+
+#include "AppInfo.h"
+
+namespace tally {
+
+namespace {
+
+struct CommandWord {
+    const char* word;
+    CommandKind kind;
+    bool takesName;
+    bool takesCopy;
+};
+
+constexpr CommandWord CommandWords[] = {
+    {"list", CommandKind::List, false, false}, {"get", CommandKind::Get, true, false},
+    {"raise", CommandKind::Raise, true, true}, {"lower", CommandKind::Lower, true, true},
+    {"copy", CommandKind::Copy, true, false},  {"show", CommandKind::Show, false, false},
+};
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+CommandLine usageError(QString reason) {
+    CommandLine line;
+    line.usageError = std::move(reason);
+    return line;
+}
+
+} // namespace
+
+bool CommandLine::needsProgram() const {
+    return kind == CommandKind::Copy || kind == CommandKind::Show ||
+           ((kind == CommandKind::Raise || kind == CommandKind::Lower) && copy);
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return {};
+    const QString& first = arguments.first();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        if (arguments.size() > 1)
+            return usageError(QStringLiteral("лишний аргумент ") + quoted(arguments.at(1)));
+        CommandLine line;
+        line.kind = CommandKind::Help;
+        return line;
+    }
+    if (first == QLatin1String("--version")) {
+        if (arguments.size() > 1)
+            return usageError(QStringLiteral("лишний аргумент ") + quoted(arguments.at(1)));
+        CommandLine line;
+        line.kind = CommandKind::Version;
+        return line;
+    }
+    // Qt's own options for the tray start ("-platform xcb", "-style ...").
+    if (first.startsWith(QLatin1Char('-')) && !first.startsWith(QLatin1String("--")) &&
+        first.size() > 1)
+        return {};
+
+    const CommandWord* command = nullptr;
+    for (const CommandWord& candidate : CommandWords) {
+        if (first == QLatin1String(candidate.word))
+            command = &candidate;
+    }
+    if (!command)
+        return usageError(QStringLiteral("неизвестная команда ") + quoted(first) +
+                          QStringLiteral(" (справка: tallyroll --help)"));
+
+    CommandLine line;
+    line.kind = command->kind;
+    bool haveName = false;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            if (argument == QLatin1String("--copy") && command->takesCopy) {
+                line.copy = true;
+                continue;
+            }
+            return usageError(QStringLiteral("команда ") + QLatin1String(command->word) +
+                              QStringLiteral(" не знает параметра ") + quoted(argument));
+        }
+        if (!command->takesName || haveName)
+            return usageError(QStringLiteral("лишний аргумент ") + quoted(argument));
+        line.name = argument;
+        haveName = true;
+    }
+    if (command->takesName && !haveName)
+        return usageError(QStringLiteral("команде ") + QLatin1String(command->word) +
+                          QStringLiteral(" нужно имя элемента"));
+    return line;
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Использование:\n"
+        "  tallyroll                      запустить программу в области уведомлений\n"
+        "  tallyroll list                 вывести все элементы: имя, TAB, значение, TAB,\n"
+        "                                 значение в формате копирования\n"
+        "  tallyroll get ИМЯ              вывести значение элемента в формате копирования\n"
+        "  tallyroll raise ИМЯ [--copy]   увеличить значение на единицу, как \"+\", и вывести\n"
+        "                                 его; с --copy ещё и скопировать, как Ctrl+\"+\"\n"
+        "  tallyroll lower ИМЯ [--copy]   то же с \"-\": уменьшить на единицу\n"
+        "  tallyroll copy ИМЯ             скопировать значение в буфер обмена, как Ctrl+Insert\n"
+        "  tallyroll show                 открыть главное окно\n"
+        "  tallyroll --help               эта справка\n"
+        "  tallyroll --version            версия программы\n"
+        "\n"
+        "ИМЯ сравнивается точно, с учётом регистра. Имя, которое начинается с \"-\",\n"
+        "пишут после \"--\": tallyroll get -- -имя\n"
+        "\n"
+        "Если программа запущена, команду выполняет она (через D-Bus), как из окна.\n"
+        "Иначе list, get, raise и lower работают прямо с файлом данных, а copy, --copy\n"
+        "и show сначала запускают программу.\n"
+        "\n"
+        "Код завершения: 0 - успех; 1 - элемента нет, имя носят несколько элементов,\n"
+        "значение нельзя изменить (0 или 2147483647) или ошибка файла; 2 - ошибка\n"
+        "в командной строке.\n");
+}
+
+QString versionText() {
+    return QStringLiteral("tallyroll ") + QString::fromUtf8(appinfo::Version);
+}
+
+CommandOutcome runCommand(CounterCommands& commands, const CommandLine& line) {
+    switch (line.kind) {
+    case CommandKind::List:
+        return commands.list();
+    case CommandKind::Get:
+        return commands.get(line.name);
+    case CommandKind::Raise:
+        return commands.step(line.name, StepDirection::Up, line.copy);
+    case CommandKind::Lower:
+        return commands.step(line.name, StepDirection::Down, line.copy);
+    case CommandKind::Copy:
+        return commands.copy(line.name);
+    case CommandKind::Show:
+        return commands.show();
+    case CommandKind::StartTray:
+    case CommandKind::Help:
+    case CommandKind::Version:
+        break;
+    }
+    return CommandOutcome::success({});
+}
+
+} // namespace tally

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "commands/CounterCommands.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tally {
+
+// The process exit status of a command: what a script tests.
+enum class ExitStatus : int {
+    Success = 0,
+    Failure = 1, // no such item, a shared name, a value that cannot step, a file or bus error
+    Usage = 2,   // the command line itself is wrong
+};
+
+enum class CommandKind {
+    StartTray, // no command: the program in the tray, as always
+    List,
+    Get,
+    Raise,
+    Lower,
+    Copy,
+    Show,
+    Help,
+    Version,
+};
+
+// One command line, parsed. The name is taken as typed: no trimming, no
+// case folding.
+struct CommandLine {
+    CommandKind kind = CommandKind::StartTray;
+    QString name;
+    bool copy = false; // raise/lower --copy
+    // Set when the line is not a valid command: the one-line reason.
+    QString usageError;
+
+    bool ok() const { return usageError.isEmpty(); }
+    // The command needs the running program (the clipboard or the window).
+    bool needsProgram() const;
+};
+
+// Parses the arguments after the program name. No arguments is the tray
+// start; so is a first argument with a single dash that is not one of ours
+// (Qt's own options such as "-platform xcb" keep working). "--" ends the
+// options, so a name may begin with a dash.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// Runs the parsed command (not the tray start, help or version).
+CommandOutcome runCommand(CounterCommands& commands, const CommandLine& line);
+
+// The usage text --help prints.
+QString helpText();
+// "tallyroll <version>".
+QString versionText();
+
+} // namespace tally
