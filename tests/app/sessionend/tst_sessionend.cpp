@@ -9,7 +9,7 @@
 
 using namespace tally;
 
-class SessionEndTest : public QObject {
+class TestSessionEnd : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -61,5 +61,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SessionEndTest)
+QTEST_MAIN(TestSessionEnd)
 #include "tst_sessionend.moc"

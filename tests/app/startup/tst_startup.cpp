@@ -17,7 +17,7 @@
 
 using namespace tally;
 
-class tst_Startup : public QObject {
+class TestStartup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -35,7 +35,7 @@ private:
     static QString dataRoot() { return joinedPath(userDataFolder(), QStringLiteral("Duskfield")); }
 };
 
-void tst_Startup::shortName_data() {
+void TestStartup::shortName_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("folder");
     QTest::newRow("with the prefix") << "Plexo - Tallyroll"
@@ -50,7 +50,7 @@ void tst_Startup::shortName_data() {
                                         << "plexo - Tallyroll";
 }
 
-void tst_Startup::shortName() {
+void TestStartup::shortName() {
     QFETCH(QString, title);
     QFETCH(QString, folder);
     QCOMPARE(tally::shortName(title, QStringLiteral("Plexo - ")), folder);
@@ -61,7 +61,7 @@ void tst_Startup::shortName() {
     QVERIFY(box.calls.isEmpty());
 }
 
-void tst_Startup::createsFolderWithParents() {
+void TestStartup::createsFolderWithParents() {
     QVERIFY(!QFileInfo::exists(dataRoot()));
     fakes::FakeMessageBox box;
     const QString path =
@@ -71,7 +71,7 @@ void tst_Startup::createsFolderWithParents() {
     QVERIFY(QFileInfo(path).isDir());
 }
 
-void tst_Startup::existingFolderIsUsed() {
+void TestStartup::existingFolderIsUsed() {
     const QString path = dataRoot() + QStringLiteral("/Tallyroll");
     QVERIFY(QDir().mkpath(path));
     QFile marker(path + QStringLiteral("/Numbers.v2.XML"));
@@ -86,7 +86,7 @@ void tst_Startup::existingFolderIsUsed() {
     QVERIFY(marker.exists());
 }
 
-void tst_Startup::cannotCreate() {
+void TestStartup::cannotCreate() {
     // A file where the company folder should be.
     QVERIFY(QDir().mkpath(userDataFolder()));
     QFile blocker(dataRoot());
@@ -106,7 +106,7 @@ void tst_Startup::cannotCreate() {
     QFile::remove(dataRoot());
 }
 
-void tst_Startup::appObject() {
+void TestStartup::appObject() {
     const AppObject app = publishAppObject();
     QCOMPARE(app.title, QStringLiteral("Plexo - Tallyroll"));
     QCOMPARE(app.versionText, QStringLiteral("2.00.0011"));
@@ -117,7 +117,7 @@ void tst_Startup::appObject() {
     QCOMPARE(app.guid.size(), 38);
 }
 
-void tst_Startup::secondCopyEndsSilently() {
+void TestStartup::secondCopyEndsSilently() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("runtime")));
@@ -161,5 +161,5 @@ void tst_Startup::secondCopyEndsSilently() {
     QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("config/Duskfield/Tallyroll.conf"))));
 }
 
-QTEST_MAIN(tst_Startup)
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"

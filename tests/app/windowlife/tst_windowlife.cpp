@@ -36,7 +36,7 @@ struct WindowHarness : tally::testing::WindowHarness {
 };
 } // namespace
 
-class tst_WindowLife : public QObject {
+class TestWindowLife : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -69,7 +69,7 @@ private Q_SLOTS:
     void exitEndsTheEventLoop();
 };
 
-void tst_WindowLife::loadSequence() {
+void TestWindowLife::loadSequence() {
     WindowHarness h;
     h.writeFile(
         {{QStringLiteral("beta"), 2, {}}, {QStringLiteral("alpha"), 1, QStringLiteral("0")}});
@@ -105,13 +105,13 @@ void tst_WindowLife::loadSequence() {
     QCOMPARE(h.window->refreshTimer().interval(), 1000);
 }
 
-void tst_WindowLife::autostartCheckAtStart_data() {
+void TestWindowLife::autostartCheckAtStart_data() {
     QTest::addColumn<bool>("enabled");
     QTest::newRow("on") << true;
     QTest::newRow("off") << false;
 }
 
-void tst_WindowLife::autostartCheckAtStart() {
+void TestWindowLife::autostartCheckAtStart() {
     QFETCH(bool, enabled);
     WindowHarness h;
     h.fake.autostart.enabled = enabled;
@@ -120,7 +120,7 @@ void tst_WindowLife::autostartCheckAtStart() {
     QCOMPARE(h.fake.autostart.calls, QStringList({QStringLiteral("isAutostartEnabled")}));
 }
 
-void tst_WindowLife::trayMenu() {
+void TestWindowLife::trayMenu() {
     WindowHarness h;
     h.start(true);
     TrayResidence& tray = h.tray();
@@ -152,13 +152,13 @@ void tst_WindowLife::trayMenu() {
                                      tray.contextEntry(TrayMenuEntry::Exit)}));
 }
 
-void tst_WindowLife::hideAfterStart_data() {
+void TestWindowLife::hideAfterStart_data() {
     QTest::addColumn<bool>("tray");
     QTest::newRow("tray shown: into the tray") << true;
     QTest::newRow("no tray: the window stays") << false;
 }
 
-void tst_WindowLife::hideAfterStart() {
+void TestWindowLife::hideAfterStart() {
     QFETCH(bool, tray);
     WindowHarness h;
     h.start(tray);
@@ -170,13 +170,13 @@ void tst_WindowLife::hideAfterStart() {
     QCOMPARE(h.fake.tray.visible, tray);
 }
 
-void tst_WindowLife::closeCommand_data() {
+void TestWindowLife::closeCommand_data() {
     QTest::addColumn<bool>("tray");
     QTest::newRow("tray: hides") << true;
     QTest::newRow("no tray: ends the program") << false;
 }
 
-void tst_WindowLife::closeCommand() {
+void TestWindowLife::closeCommand() {
     QFETCH(bool, tray);
     WindowHarness h;
     h.writeFile({{QStringLiteral("a"), 1, {}}});
@@ -204,13 +204,13 @@ void tst_WindowLife::closeCommand() {
     }
 }
 
-void tst_WindowLife::exitCommand_data() {
+void TestWindowLife::exitCommand_data() {
     QTest::addColumn<bool>("shown");
     QTest::newRow("from the tray") << false;
     QTest::newRow("window shown") << true;
 }
 
-void tst_WindowLife::exitCommand() {
+void TestWindowLife::exitCommand() {
     QFETCH(bool, shown);
     WindowHarness h;
     h.start(true);
@@ -234,7 +234,7 @@ void tst_WindowLife::exitCommand() {
     QCOMPARE(h.fake.placement.widths.value(0), 222);
 }
 
-void tst_WindowLife::sessionEnd() {
+void TestWindowLife::sessionEnd() {
     WindowHarness h;
     h.start(true);
     h.show();
@@ -254,13 +254,13 @@ void tst_WindowLife::sessionEnd() {
     QVERIFY(!shown.window->isVisible());
 }
 
-void tst_WindowLife::sessionEndFromTheDesktop_data() {
+void TestWindowLife::sessionEndFromTheDesktop_data() {
     QTest::addColumn<bool>("signal");
     QTest::newRow("the application is asked to quit") << false;
     QTest::newRow("termination signal") << true;
 }
 
-void tst_WindowLife::sessionEndFromTheDesktop() {
+void TestWindowLife::sessionEndFromTheDesktop() {
     QFETCH(bool, signal);
     WindowHarness h;
     h.start(true);
@@ -283,13 +283,13 @@ void tst_WindowLife::sessionEndFromTheDesktop() {
     QCOMPARE(commits, 0);
 }
 
-void tst_WindowLife::escape_data() {
+void TestWindowLife::escape_data() {
     QTest::addColumn<bool>("tray");
     QTest::newRow("tray: hides") << true;
     QTest::newRow("no tray: minimised") << false;
 }
 
-void tst_WindowLife::escape() {
+void TestWindowLife::escape() {
     QFETCH(bool, tray);
     WindowHarness h;
     h.writeFile({{QStringLiteral("a"), 1, {}}});
@@ -306,7 +306,7 @@ void tst_WindowLife::escape() {
     QCOMPARE(h.fileBytes(), before);
 }
 
-void tst_WindowLife::openFromTray() {
+void TestWindowLife::openFromTray() {
     WindowHarness h;
     h.start(true);
     h.show();
@@ -319,7 +319,7 @@ void tst_WindowLife::openFromTray() {
     QVERIFY(!h.window->isUnloaded());
 }
 
-void tst_WindowLife::lateTray() {
+void TestWindowLife::lateTray() {
     WindowHarness h;
     h.start(false);
     h.show();
@@ -355,7 +355,7 @@ void tst_WindowLife::lateTray() {
     QVERIFY(!h.window->isVisible());
 }
 
-void tst_WindowLife::toggleAutostartTwice() {
+void TestWindowLife::toggleAutostartTwice() {
     WindowHarness h;
     h.start(true);
     QAction* item = h.tray().contextEntry(TrayMenuEntry::StartWithSession);
@@ -377,13 +377,13 @@ void tst_WindowLife::toggleAutostartTwice() {
 
 // A change the desktop refused: the mark stays with the truth and the user
 // is told why, once.
-void tst_WindowLife::toggleAutostartRefused_data() {
+void TestWindowLife::toggleAutostartRefused_data() {
     QTest::addColumn<bool>("enabledBefore");
     QTest::newRow("switching on") << false;
     QTest::newRow("switching off") << true;
 }
 
-void tst_WindowLife::toggleAutostartRefused() {
+void TestWindowLife::toggleAutostartRefused() {
     QFETCH(bool, enabledBefore);
     WindowHarness h;
     h.fake.autostart.enabled = enabledBefore;
@@ -400,7 +400,7 @@ void tst_WindowLife::toggleAutostartRefused() {
     QVERIFY(h.fake.messageBox.calls.first().text.contains(QStringLiteral("tallyroll.desktop")));
 }
 
-void tst_WindowLife::helpAndAbout() {
+void TestWindowLife::helpAndAbout() {
     WindowHarness h;
     h.start();
     h.show();
@@ -421,7 +421,7 @@ void tst_WindowLife::helpAndAbout() {
     QCOMPARE(h.fake.about.descriptions.at(1), QString());
 }
 
-void tst_WindowLife::redState() {
+void TestWindowLife::redState() {
     WindowHarness h;
     h.writeFile({{QStringLiteral("kept"), 5, {}}});
     h.start();
@@ -444,7 +444,7 @@ void tst_WindowLife::redState() {
     QCOMPARE(h.items().count(), 2);
 }
 
-void tst_WindowLife::layoutLowerThanToolbar() {
+void TestWindowLife::layoutLowerThanToolbar() {
     WindowHarness h;
     h.start();
     h.show();
@@ -455,7 +455,7 @@ void tst_WindowLife::layoutLowerThanToolbar() {
     QCOMPARE(h.list()->geometry(), before);
 }
 
-void tst_WindowLife::saveKeepsWatchRunning() {
+void TestWindowLife::saveKeepsWatchRunning() {
     WindowHarness h;
     h.start();
     bool runningDuringSave = false;
@@ -474,7 +474,7 @@ void tst_WindowLife::saveKeepsWatchRunning() {
     QVERIFY(h.window->refreshTimer().isActive());
 }
 
-void tst_WindowLife::exitEndsTheEventLoop() {
+void TestWindowLife::exitEndsTheEventLoop() {
     WindowHarness h;
     h.start(true);
     h.show();
@@ -490,5 +490,5 @@ void tst_WindowLife::exitEndsTheEventLoop() {
     QVERIFY(h.window->isUnloaded());
 }
 
-QTEST_MAIN(tst_WindowLife)
+QTEST_MAIN(TestWindowLife)
 #include "tst_windowlife.moc"

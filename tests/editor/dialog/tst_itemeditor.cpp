@@ -48,7 +48,7 @@ struct KeySpy : QObject {
 
 } // namespace
 
-class ItemEditorTest : public QObject {
+class TestItemEditor : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -625,5 +625,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ItemEditorTest)
+QTEST_MAIN(TestItemEditor)
 #include "tst_itemeditor.moc"

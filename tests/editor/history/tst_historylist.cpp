@@ -28,7 +28,7 @@ QStringList numbered(int from, int to) {
 }
 } // namespace
 
-class HistoryListTest : public QObject {
+class TestHistoryList : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -276,5 +276,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HistoryListTest)
+QTEST_MAIN(TestHistoryList)
 #include "tst_historylist.moc"

@@ -30,7 +30,7 @@ const QString kLoadFailed = u"Не удалось прочитать файл д
 
 } // namespace
 
-class tst_Access : public QObject {
+class TestAccess : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void toolbarButtonsAreNamedAfterTheirCommands();
@@ -41,7 +41,7 @@ private Q_SLOTS:
     void failedLoadIsAnnouncedAndCleared();
 };
 
-void tst_Access::toolbarButtonsAreNamedAfterTheirCommands() {
+void TestAccess::toolbarButtonsAreNamedAfterTheirCommands() {
     WindowHarness h;
     h.start();
     h.show();
@@ -65,7 +65,7 @@ void tst_Access::toolbarButtonsAreNamedAfterTheirCommands() {
     QCOMPARE(names, expected);
 }
 
-void tst_Access::listHeadersAndCommandCellsAreNamedInWords() {
+void TestAccess::listHeadersAndCommandCellsAreNamedInWords() {
     WindowHarness h;
     h.writeFile({{u"Акты"_s, 5, u"0"_s}, {u"Ящики"_s, 3, u"0"_s}});
     h.start();
@@ -99,7 +99,7 @@ void tst_Access::listHeadersAndCommandCellsAreNamedInWords() {
         QCOMPARE(list->model()->headerData(c, Qt::Horizontal).toString(), shown.at(c - 2));
 }
 
-void tst_Access::listHasTheFocusWhenTheWindowOpens() {
+void TestAccess::listHasTheFocusWhenTheWindowOpens() {
     WindowHarness h;
     h.writeFile({{u"Акты"_s, 5, u"0"_s}});
     h.start(true);
@@ -119,7 +119,7 @@ void tst_Access::listHasTheFocusWhenTheWindowOpens() {
     }
 }
 
-void tst_Access::movingKeysSelectTheRowTheyLandOn_data() {
+void TestAccess::movingKeysSelectTheRowTheyLandOn_data() {
     QTest::addColumn<int>("rows");
     // How the list stands before the key: "focused" (the focus made the
     // first row current, nothing selected), "reloaded" (no current row,
@@ -147,7 +147,7 @@ void tst_Access::movingKeysSelectTheRowTheyLandOn_data() {
     QTest::newRow("three, row 2, Home") << 3 << u"2"_s << int(Qt::Key_Home) << 0;
 }
 
-void tst_Access::movingKeysSelectTheRowTheyLandOn() {
+void TestAccess::movingKeysSelectTheRowTheyLandOn() {
     QFETCH(int, rows);
     QFETCH(QString, before);
     QFETCH(int, key);
@@ -181,7 +181,7 @@ void tst_Access::movingKeysSelectTheRowTheyLandOn() {
     QCOMPARE(list.currentIndex().row(), selected);
 }
 
-void tst_Access::failedLoadIsAnnouncedAndCleared() {
+void TestAccess::failedLoadIsAnnouncedAndCleared() {
     // The change event that goes with it reaches only a live
     // accessibility bridge, which the offscreen platform lacks; the system
     // test tests/system/a11y hears it through the bus.
@@ -203,5 +203,5 @@ void tst_Access::failedLoadIsAnnouncedAndCleared() {
     QCOMPARE(spokenDescription(h.list()), QString());
 }
 
-QTEST_MAIN(tst_Access)
+QTEST_MAIN(TestAccess)
 #include "tst_access.moc"

@@ -66,7 +66,7 @@ struct Effects {
 
 } // namespace
 
-class tst_Commands : public QObject {
+class TestCommands : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void keys_data();
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void reloadDuringDelete();
 };
 
-void tst_Commands::keys_data() {
+void TestCommands::keys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("effect");
@@ -130,7 +130,7 @@ void tst_Commands::keys_data() {
     QTest::newRow("a letter") << int(Qt::Key_X) << none << "nothing";
 }
 
-void tst_Commands::keys() {
+void TestCommands::keys() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, effect);
@@ -142,7 +142,7 @@ void tst_Commands::keys() {
     QCOMPARE(effects.seen(), effect);
 }
 
-void tst_Commands::keysReachTheFocusedControl() {
+void TestCommands::keysReachTheFocusedControl() {
     WindowHarness h;
     startWithItems(h);
     h.list()->setFocus();
@@ -162,7 +162,7 @@ void tst_Commands::keysReachTheFocusedControl() {
     QCOMPARE(h.fileItems().at(1).value, 6);
 }
 
-void tst_Commands::toolbar() {
+void TestCommands::toolbar() {
     WindowHarness h;
     startWithItems(h);
     MainToolbar* tb = h.window->toolbar();
@@ -198,7 +198,7 @@ void tst_Commands::toolbar() {
         QVERIFY(a->isEnabled());
 }
 
-void tst_Commands::toolbarButtons_data() {
+void TestCommands::toolbarButtons_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("effect");
     QTest::newRow("AddItem") << "AddItem"
@@ -215,7 +215,7 @@ void tst_Commands::toolbarButtons_data() {
                              << "confirm";
 }
 
-void tst_Commands::toolbarButtons() {
+void TestCommands::toolbarButtons() {
     QFETCH(QString, name);
     QFETCH(QString, effect);
     WindowHarness h;
@@ -231,7 +231,7 @@ void tst_Commands::toolbarButtons() {
     QCOMPARE(effects.seen(), effect);
 }
 
-void tst_Commands::gridMenuEntries_data() {
+void TestCommands::gridMenuEntries_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<ItemCommand>("command");
     QTest::addColumn<QString>("caption");
@@ -250,7 +250,7 @@ void tst_Commands::gridMenuEntries_data() {
                        << "confirm";
 }
 
-void tst_Commands::gridMenuEntries() {
+void TestCommands::gridMenuEntries() {
     QFETCH(int, index);
     QFETCH(ItemCommand, command);
     QFETCH(QString, caption);
@@ -272,13 +272,13 @@ void tst_Commands::gridMenuEntries() {
     QCOMPARE(effects.seen(), effect);
 }
 
-void tst_Commands::gridMenuEnabledStates_data() {
+void TestCommands::gridMenuEnabledStates_data() {
     QTest::addColumn<bool>("onRow");
     QTest::newRow("on a row") << true;
     QTest::newRow("below the last row") << false;
 }
 
-void tst_Commands::gridMenuEnabledStates() {
+void TestCommands::gridMenuEnabledStates() {
     QFETCH(bool, onRow);
     WindowHarness h;
     startWithItems(h);
@@ -304,7 +304,7 @@ void tst_Commands::gridMenuEnabledStates() {
     QCOMPARE(effects.seen(), QStringLiteral("editor new"));
 }
 
-void tst_Commands::doubleClick_data() {
+void TestCommands::doubleClick_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<bool>("ctrl");
     QTest::addColumn<QString>("effect");
@@ -316,7 +316,7 @@ void tst_Commands::doubleClick_data() {
     QTest::newRow("Ctrl and +: copies the raised value") << 3 << true << "copy 006, saved b=6";
 }
 
-void tst_Commands::doubleClick() {
+void TestCommands::doubleClick() {
     QFETCH(int, column);
     QFETCH(bool, ctrl);
     QFETCH(QString, effect);
@@ -337,7 +337,7 @@ void tst_Commands::doubleClick() {
     QCOMPARE(below.seen(), QStringLiteral("nothing"));
 }
 
-void tst_Commands::noSelectedRow_data() {
+void TestCommands::noSelectedRow_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::newRow("F2") << int(Qt::Key_F2) << int(Qt::NoModifier);
@@ -347,7 +347,7 @@ void tst_Commands::noSelectedRow_data() {
     QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier);
 }
 
-void tst_Commands::noSelectedRow() {
+void TestCommands::noSelectedRow() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     WindowHarness h;
@@ -361,7 +361,7 @@ void tst_Commands::noSelectedRow() {
     QVERIFY(h.fake.errorReporter.calls.isEmpty());
 }
 
-void tst_Commands::addItem() {
+void TestCommands::addItem() {
     WindowHarness h;
     startWithItems(h);
     h.editor.answer = [](const NumberItem&) { return accepted(A, 77, QStringLiteral("#")); };
@@ -379,7 +379,7 @@ void tst_Commands::addItem() {
     QCOMPARE(h.items().name(h.list()->selectedRow()), B);
 }
 
-void tst_Commands::addCancelled() {
+void TestCommands::addCancelled() {
     WindowHarness h;
     h.start();
     h.show();
@@ -389,13 +389,13 @@ void tst_Commands::addCancelled() {
     QCOMPARE(h.items().count(), 0);
 }
 
-void tst_Commands::editItem_data() {
+void TestCommands::editItem_data() {
     QTest::addColumn<bool>("ok");
     QTest::newRow("accepted: renamed, moved, saved") << true;
     QTest::newRow("cancelled: nothing") << false;
 }
 
-void tst_Commands::editItem() {
+void TestCommands::editItem() {
     QFETCH(bool, ok);
     WindowHarness h;
     startWithItems(h);
@@ -422,7 +422,7 @@ void tst_Commands::editItem() {
     QCOMPARE(h.list()->selectedRow(), 2);
 }
 
-void tst_Commands::editUnchangedStillSaves() {
+void TestCommands::editUnchangedStillSaves() {
     WindowHarness h;
     startWithItems(h);
     h.editor.answer = [](const NumberItem& given) { return std::optional<NumberItem>(given); };
@@ -432,13 +432,13 @@ void tst_Commands::editUnchangedStillSaves() {
     QCOMPARE(h.fileItems().at(1), (NumberItem{B, 5, QStringLiteral("000")}));
 }
 
-void tst_Commands::deleteItem_data() {
+void TestCommands::deleteItem_data() {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::newRow("OK") << QMessageBox::Ok;
     QTest::newRow("Cancel") << QMessageBox::Cancel;
 }
 
-void tst_Commands::deleteItem() {
+void TestCommands::deleteItem() {
     QFETCH(QMessageBox::StandardButton, answer);
     WindowHarness h;
     startWithItems(h);
@@ -458,7 +458,7 @@ void tst_Commands::deleteItem() {
     }
 }
 
-void tst_Commands::stepAtBounds_data() {
+void TestCommands::stepAtBounds_data() {
     QTest::addColumn<qint32>("value");
     QTest::addColumn<int>("key");
     QTest::addColumn<qint32>("expected");
@@ -468,7 +468,7 @@ void tst_Commands::stepAtBounds_data() {
     QTest::newRow("lower to zero") << 1 << int(Qt::Key_Minus) << 0;
 }
 
-void tst_Commands::stepAtBounds() {
+void TestCommands::stepAtBounds() {
     QFETCH(qint32, value);
     QFETCH(int, key);
     QFETCH(qint32, expected);
@@ -495,7 +495,7 @@ void tst_Commands::stepAtBounds() {
     }
 }
 
-void tst_Commands::ctrlCopiesRaisedValueAfterSave() {
+void TestCommands::ctrlCopiesRaisedValueAfterSave() {
     // The clipboard notes what the file held when the copy came.
     struct NotingClipboard : fakes::FakeClipboard {
         WindowHarness* h = nullptr;
@@ -530,7 +530,7 @@ void tst_Commands::ctrlCopiesRaisedValueAfterSave() {
     QCOMPARE(h.fileItems().at(0).value, 43);
 }
 
-void tst_Commands::copy() {
+void TestCommands::copy() {
     WindowHarness h;
     startWithItems(h);
     h.window->commands().execute(ItemCommand::Copy);
@@ -545,7 +545,7 @@ void tst_Commands::copy() {
     QCOMPARE(h.fake.clipboard.clears, 1);
 }
 
-void tst_Commands::copyRetryThenSuccess() {
+void TestCommands::copyRetryThenSuccess() {
     WindowHarness h;
     startWithItems(h);
     h.fake.clipboard.setFailures = {Error{-1, QStringLiteral("clipboard busy")}};
@@ -565,7 +565,7 @@ void tst_Commands::copyRetryThenSuccess() {
     QCOMPARE(h.fake.clipboard.text, QStringLiteral("005"));
 }
 
-void tst_Commands::copyCancel() {
+void TestCommands::copyCancel() {
     WindowHarness h;
     startWithItems(h);
     h.fake.clipboard.setFailures = {Error{-1, QStringLiteral("clipboard busy")}};
@@ -587,13 +587,13 @@ void tst_Commands::copyCancel() {
     QCOMPARE(gone.fake.beep.beeps, 0);
 }
 
-void tst_Commands::reloadDuringEdit_data() {
+void TestCommands::reloadDuringEdit_data() {
     QTest::addColumn<bool>("rowStays");
     QTest::newRow("the item is still in the file") << true;
     QTest::newRow("the item has gone from the file") << false;
 }
 
-void tst_Commands::reloadDuringEdit() {
+void TestCommands::reloadDuringEdit() {
     QFETCH(bool, rowStays);
     WindowHarness h;
     startWithItems(h);
@@ -620,13 +620,13 @@ void tst_Commands::reloadDuringEdit() {
     QCOMPARE(h.items().count(), 4);
 }
 
-void tst_Commands::reloadDuringDelete_data() {
+void TestCommands::reloadDuringDelete_data() {
     QTest::addColumn<bool>("rowStays");
     QTest::newRow("the item is still in the file") << true;
     QTest::newRow("the item has gone from the file") << false;
 }
 
-void tst_Commands::reloadDuringDelete() {
+void TestCommands::reloadDuringDelete() {
     QFETCH(bool, rowStays);
     WindowHarness h;
     startWithItems(h);
@@ -646,5 +646,5 @@ void tst_Commands::reloadDuringDelete() {
     QCOMPARE(h.items().count(), 3);
 }
 
-QTEST_MAIN(tst_Commands)
+QTEST_MAIN(TestCommands)
 #include "tst_commands.moc"

@@ -37,7 +37,7 @@ QString focusedBox(QDialog* dialog) {
 
 } // namespace
 
-class tst_EditorFlow : public QObject {
+class TestEditorFlow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void editByKeyInNameBox();
@@ -45,7 +45,7 @@ private Q_SLOTS:
     void addNew();
 };
 
-void tst_EditorFlow::editByKeyInNameBox() {
+void TestEditorFlow::editByKeyInNameBox() {
     WindowHarness h;
     h.realEditor = true;
     h.writeFile({{QStringLiteral("a"), 1, {}}, {QStringLiteral("b"), 5, {}}});
@@ -69,7 +69,7 @@ void tst_EditorFlow::editByKeyInNameBox() {
     QVERIFY(QFileInfo::exists(h.dir.filePath(QStringLiteral("Item Name History.DAT"))));
 }
 
-void tst_EditorFlow::doubleClickValueThenCancel() {
+void TestEditorFlow::doubleClickValueThenCancel() {
     WindowHarness h;
     h.realEditor = true;
     h.writeFile({{QStringLiteral("a"), 1, {}}});
@@ -88,7 +88,7 @@ void tst_EditorFlow::doubleClickValueThenCancel() {
     QCOMPARE(h.items().item(0).value, 1);
 }
 
-void tst_EditorFlow::addNew() {
+void TestEditorFlow::addNew() {
     WindowHarness h;
     h.realEditor = true;
     h.start();
@@ -107,5 +107,5 @@ void tst_EditorFlow::addNew() {
              (QVector<NumberItem>{{QStringLiteral("new"), 3, QStringLiteral("000")}}));
 }
 
-QTEST_MAIN(tst_EditorFlow)
+QTEST_MAIN(TestEditorFlow)
 #include "tst_editorflow.moc"

@@ -35,7 +35,7 @@ QString selectedName(const WindowHarness& h) {
 
 } // namespace
 
-class tst_FreshRows : public QObject {
+class TestFreshRows : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -243,5 +243,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FreshRows)
+QTEST_MAIN(TestFreshRows)
 #include "tst_freshrows.moc"

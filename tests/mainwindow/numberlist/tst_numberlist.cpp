@@ -11,7 +11,7 @@
 
 using namespace tally;
 
-class tst_NumberList : public QObject {
+class TestNumberList : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -37,7 +37,7 @@ private:
     NumberList* m_list = nullptr;
 };
 
-void tst_NumberList::init() {
+void TestNumberList::init() {
     m_items = new ItemCollection(QLocale(QLocale::English));
     m_items->replaceAll({{QStringLiteral("a"), 0, {}},
                          {QStringLiteral("b"), 2147483647, {}},
@@ -49,12 +49,12 @@ void tst_NumberList::init() {
     QVERIFY(QTest::qWaitForWindowExposed(m_list));
 }
 
-void tst_NumberList::cleanup() {
+void TestNumberList::cleanup() {
     delete m_list;
     delete m_items;
 }
 
-void tst_NumberList::initialWidths() {
+void TestNumberList::initialWidths() {
     // 3000, 1300 and 500 twips at 15 twips a pixel, to the nearest pixel.
     const QList<int> expected = {200, 87, 33, 33, 33};
     for (int c = 0; c < 5; ++c)
@@ -63,7 +63,7 @@ void tst_NumberList::initialWidths() {
     QVERIFY(!m_list->rootIsDecorated());
 }
 
-void tst_NumberList::hitCell_data() {
+void TestNumberList::hitCell_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
@@ -77,7 +77,7 @@ void tst_NumberList::hitCell_data() {
     QTest::newRow("on the last column's right edge") << 386 << 1 << 4;
 }
 
-void tst_NumberList::hitCell() {
+void TestNumberList::hitCell() {
     QFETCH(int, x);
     QFETCH(int, row);
     QFETCH(int, column);
@@ -90,7 +90,7 @@ void tst_NumberList::hitCell() {
     QCOMPARE(m_list->hitColumn(), 0);
 }
 
-void tst_NumberList::widenedColumn_data() {
+void TestNumberList::widenedColumn_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("column");
     QTest::newRow("past the old width, inside the new") << 250 << 0;
@@ -101,7 +101,7 @@ void tst_NumberList::widenedColumn_data() {
     QTest::newRow("- column, shifted") << 460 << 4;
 }
 
-void tst_NumberList::widenedColumn() {
+void TestNumberList::widenedColumn() {
     QFETCH(int, x);
     QFETCH(int, column);
     m_list->header()->resizeSection(0, 300);
@@ -110,7 +110,7 @@ void tst_NumberList::widenedColumn() {
     QCOMPARE(m_list->hitColumn(), column);
 }
 
-void tst_NumberList::belowLastRow() {
+void TestNumberList::belowLastRow() {
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(330, 0));
     QCOMPARE(m_list->hitColumn(), 3);
     const int below = m_list->visualRect(m_list->model()->index(2, 0)).bottom() + 5;
@@ -120,7 +120,7 @@ void tst_NumberList::belowLastRow() {
     QCOMPARE(m_list->hitColumn(), 3); // kept from the earlier press
 }
 
-void tst_NumberList::rightOfLastColumn() {
+void TestNumberList::rightOfLastColumn() {
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(220, 0));
     QCOMPARE(m_list->hitColumn(), 1);
     // The row's band reaches past the last column; the column is kept.
@@ -132,7 +132,7 @@ void tst_NumberList::rightOfLastColumn() {
     QCOMPARE(m_list->hitRow(), 2);
 }
 
-void tst_NumberList::hitRowGoneAfterReload() {
+void TestNumberList::hitRowGoneAfterReload() {
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, at(10, 1));
     QCOMPARE(m_list->hitRow(), 1);
     // A reload keeps the rows that are still there...
@@ -145,7 +145,7 @@ void tst_NumberList::hitRowGoneAfterReload() {
     QCOMPARE(m_list->hitRow(), -1);
 }
 
-void tst_NumberList::rightRelease_data() {
+void TestNumberList::rightRelease_data() {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("menu");
     QTest::newRow("plain") << int(Qt::NoModifier) << true;
@@ -154,7 +154,7 @@ void tst_NumberList::rightRelease_data() {
     QTest::newRow("alt") << int(Qt::AltModifier) << false;
 }
 
-void tst_NumberList::rightRelease() {
+void TestNumberList::rightRelease() {
     QFETCH(int, modifiers);
     QFETCH(bool, menu);
     QSignalSpy asked(m_list, &NumberList::contextMenuRequested);
@@ -167,5 +167,5 @@ void tst_NumberList::rightRelease() {
     QCOMPARE(asked.count(), menu ? 1 : 0);
 }
 
-QTEST_MAIN(tst_NumberList)
+QTEST_MAIN(TestNumberList)
 #include "tst_numberlist.moc"

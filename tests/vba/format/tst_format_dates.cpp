@@ -19,7 +19,7 @@ constexpr int Dec31_9999 = 2958465;
 constexpr int Jan1_0100 = -657434;
 } // namespace
 
-class FormatDatesTest : public QObject {
+class TestFormatDates : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -37,7 +37,7 @@ private Q_SLOTS:
     void otherWeekSettings();
 };
 
-void FormatDatesTest::dayMonthYear_data() {
+void TestFormatDates::dayMonthYear_data() {
     formatrows::columns();
     row("dd.mm.yyyy", "en_US", Dec15_2026, S("dd.mm.yyyy"), S("15.12.2026"));
     row("dd.mm.yyyy ru", "ru_RU", Dec15_2026, S("dd.mm.yyyy"), S("15.12.2026"));
@@ -82,7 +82,7 @@ void FormatDatesTest::dayMonthYear_data() {
     row("serial 2", "en_US", 2, S("yyyy-mm-dd"), S("1900-01-01"));
 }
 
-void FormatDatesTest::times_data() {
+void TestFormatDates::times_data() {
     formatrows::columns();
     row("hh:nn:ss", "en_US", Dec15_2026, S("hh:nn:ss"), S("00:00:00"));
     row("m after h is the minute", "en_US", Dec15_2026, S("h:mm"), S("0:00"));
@@ -108,7 +108,7 @@ void FormatDatesTest::times_data() {
     row("c of serial 0 ru", "ru_RU", 0, S("c"), S("0:00:00"));
 }
 
-void FormatDatesTest::weeks_data() {
+void TestFormatDates::weeks_data() {
     formatrows::columns();
     row("w Tuesday", "en_US", Dec15_2026, S("w"), S("3"));
     row("w Sunday", "ru_RU", Jan3_2021, S("w"), S("1"));
@@ -124,7 +124,7 @@ void FormatDatesTest::weeks_data() {
     row("ww 1 January 2000", "en_US", Jan1_2000, S("ww"), S("1"));
 }
 
-void FormatDatesTest::range_data() {
+void TestFormatDates::range_data() {
     formatrows::columns();
     row("last date", "en_US", Dec31_9999, S("dd.mm.yyyy"), S("31.12.9999"));
     row("past the last date", "en_US", Dec31_9999 + 1, S("dd.mm.yyyy"), S("2958466"));
@@ -141,7 +141,7 @@ void FormatDatesTest::range_data() {
         S("(29.12.1899)"));
 }
 
-void FormatDatesTest::namedFormats_data() {
+void TestFormatDates::namedFormats_data() {
     formatrows::columns();
     row("general date", "en_US", Dec15_2026, S("General Date"), S("12/15/2026"));
     row("general date of 0", "en_US", 0, S("General Date"), S("12:00:00 AM"));
@@ -161,7 +161,7 @@ void FormatDatesTest::namedFormats_data() {
     row("short time ru", "ru_RU", Dec15_2026, S("Short Time"), S("00:00"));
 }
 
-void FormatDatesTest::otherWeekSettings_data() {
+void TestFormatDates::otherWeekSettings_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("pattern");
@@ -188,7 +188,7 @@ void FormatDatesTest::otherWeekSettings_data() {
         << S("ru_RU") << Jan1_2000 << S("ww") << 0 << 0 << S("52");
 }
 
-void FormatDatesTest::otherWeekSettings() {
+void TestFormatDates::otherWeekSettings() {
     QFETCH(QString, locale);
     QFETCH(int, value);
     QFETCH(QString, pattern);
@@ -202,5 +202,5 @@ void FormatDatesTest::otherWeekSettings() {
     QCOMPARE(result.value(), expected);
 }
 
-QTEST_GUILESS_MAIN(FormatDatesTest)
+QTEST_GUILESS_MAIN(TestFormatDates)
 #include "tst_format_dates.moc"

@@ -35,7 +35,7 @@ QString groupedZeros(const QString& last, qsizetype width, const QString& separa
 
 } // namespace
 
-class FormatLongTest : public QObject {
+class TestFormatLong : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -51,7 +51,7 @@ private Q_SLOTS:
     void million() { formatrows::check(); }
 };
 
-void FormatLongTest::literals_data() {
+void TestFormatLong::literals_data() {
     formatrows::columns();
     const QString x = times("x", Long);
     const QString zhe = times("ж", Long);
@@ -80,7 +80,7 @@ void FormatLongTest::literals_data() {
         S("(7)"));
 }
 
-void FormatLongTest::dateTokens_data() {
+void TestFormatLong::dateTokens_data() {
     formatrows::columns();
     const int v = Dec15_2026;
     row("q", "en_US", v, times("q", Long), times("4", Long));
@@ -109,7 +109,7 @@ void FormatLongTest::dateTokens_data() {
         times("15.12.2026 00:00 ", 5'555));
 }
 
-void FormatLongTest::numberPlaceholders_data() {
+void TestFormatLong::numberPlaceholders_data() {
     formatrows::columns();
     row("zeros", "en_US", 7, times("0", Long), times("0", Long - 1) + S("7"));
     row("zeros, negative", "en_US", -7, times("0", Long), S("-") + times("0", Long - 1) + S("7"));
@@ -131,7 +131,7 @@ void FormatLongTest::numberPlaceholders_data() {
     row("decimal points", "en_US", 7, S("0") + times(".", Long), S("7") + times(".", Long));
 }
 
-void FormatLongTest::textPlaceholders_data() {
+void TestFormatLong::textPlaceholders_data() {
     formatrows::columns();
     row("@", "en_US", 7, times("@", Long), times(" ", Long - 1) + S("7"));
     row("&", "en_US", 7, times("&", Long), S("7"));
@@ -142,7 +142,7 @@ void FormatLongTest::textPlaceholders_data() {
 }
 
 // One pattern of a million characters for each kind of expression.
-void FormatLongTest::million_data() {
+void TestFormatLong::million_data() {
     formatrows::columns();
     row("q", "en_US", Dec15_2026, times("q", Million), times("4", Million));
     row("non-ASCII letters in a date", "ru_RU", Dec15_2026, S("d") + times("ж", Million - 1),
@@ -153,5 +153,5 @@ void FormatLongTest::million_data() {
     row("@", "en_US", 7, times("@", Million), times(" ", Million - 1) + S("7"));
 }
 
-QTEST_GUILESS_MAIN(FormatLongTest)
+QTEST_GUILESS_MAIN(TestFormatLong)
 #include "tst_format_long.moc"

@@ -7,7 +7,7 @@ using tally::vba::FirstDayOfWeek;
 using tally::vba::FirstWeekOfYear;
 using tally::vba::LocaleProfile;
 
-class FormatNumbersTest : public QObject {
+class TestFormatNumbers : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -29,7 +29,7 @@ private Q_SLOTS:
     void badWeekSettings();
 };
 
-void FormatNumbersTest::placeholders_data() {
+void TestFormatNumbers::placeholders_data() {
     formatrows::columns();
     row("empty pattern", "en_US", 123, S(""), S("123"));
     row("empty pattern negative", "en_US", -5, S(""), S("-5"));
@@ -59,7 +59,7 @@ void FormatNumbersTest::placeholders_data() {
     row("percent of max", "en_US", 2147483647, S("0%"), S("214748364700%"));
 }
 
-void FormatNumbersTest::grouping_data() {
+void TestFormatNumbers::grouping_data() {
     formatrows::columns();
     const int values[] = {0, 1, 999, 1000, 999999, 1000000, 2147483647};
     const char* en[] = {"0", "1", "999", "1,000", "999,999", "1,000,000", "2,147,483,647"};
@@ -78,7 +78,7 @@ void FormatNumbersTest::grouping_data() {
     row("two commas in the middle", "en_US", 1234567, S("#,,##0"), S("1,234,567"));
 }
 
-void FormatNumbersTest::scaling_data() {
+void TestFormatNumbers::scaling_data() {
     formatrows::columns();
     row("one comma at the end", "en_US", 1234567, S("#,##0,"), S("1,235"));
     row("two commas at the end", "en_US", 100000000, S("##0,,"), S("100"));
@@ -94,7 +94,7 @@ void FormatNumbersTest::scaling_data() {
     row("percent and scaling", "en_US", 1234, S("0.0%,"), S("123.4%"));
 }
 
-void FormatNumbersTest::scientific_data() {
+void TestFormatNumbers::scientific_data() {
     formatrows::columns();
     row("E+", "en_US", 5, S("0.00E+00"), S("5.00E+00"));
     row("E+ negative", "en_US", -5, S("0.00E+00"), S("-5.00E+00"));
@@ -114,7 +114,7 @@ void FormatNumbersTest::scientific_data() {
     row("percent first", "en_US", 1234, S("0.00E+00%"), S("1.23E+05%"));
 }
 
-void FormatNumbersTest::sections_data() {
+void TestFormatNumbers::sections_data() {
     formatrows::columns();
     row("two sections positive", "en_US", 5, S("0;(0)"), S("5"));
     row("two sections negative", "en_US", -5, S("0;(0)"), S("(5)"));
@@ -137,7 +137,7 @@ void FormatNumbersTest::sections_data() {
         nb("(2_147_483_648)"));
 }
 
-void FormatNumbersTest::literals_data() {
+void TestFormatNumbers::literals_data() {
     formatrows::columns();
     row("escaped prefix", "en_US", 123, S("\\I\\N\\V-000000"), S("INV-000123"));
     row("quoted prefix", "en_US", 123, S("\"INV-\"000000"), S("INV-000123"));
@@ -158,7 +158,7 @@ void FormatNumbersTest::literals_data() {
     row("colon and slash stay", "ru_RU", 5, S("0/0:0"), S("0/0:5"));
 }
 
-void FormatNumbersTest::namedFormats_data() {
+void TestFormatNumbers::namedFormats_data() {
     formatrows::columns();
     row("general number", "en_US", 1234567, S("General Number"), S("1234567"));
     row("general number any case", "ru_RU", -12, S("gEnErAl nUmBeR"), S("-12"));
@@ -185,7 +185,7 @@ void FormatNumbersTest::namedFormats_data() {
     row("name with a blank is a pattern", "en_US", 5, S(" Fixed"), S(" Fixe4"));
 }
 
-void FormatNumbersTest::badWeekSettings_data() {
+void TestFormatNumbers::badWeekSettings_data() {
     QTest::addColumn<int>("firstDay");
     QTest::addColumn<int>("firstWeek");
     QTest::newRow("day 8") << 8 << 1;
@@ -196,7 +196,7 @@ void FormatNumbersTest::badWeekSettings_data() {
 
 // Out-of-range week settings are refused whatever the pattern, even one
 // that never looks at them.
-void FormatNumbersTest::badWeekSettings() {
+void TestFormatNumbers::badWeekSettings() {
     QFETCH(int, firstDay);
     QFETCH(int, firstWeek);
     for (const QString& pattern : {S(""), S("0"), S("ww")}) {
@@ -209,5 +209,5 @@ void FormatNumbersTest::badWeekSettings() {
     }
 }
 
-QTEST_GUILESS_MAIN(FormatNumbersTest)
+QTEST_GUILESS_MAIN(TestFormatNumbers)
 #include "tst_format_numbers.moc"

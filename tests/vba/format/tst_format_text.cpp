@@ -9,7 +9,7 @@ using tally::vba::FirstDayOfWeek;
 using tally::vba::FirstWeekOfYear;
 using tally::vba::LocaleProfile;
 
-class FormatTextTest : public QObject {
+class TestFormatText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void cacheStaysWithinItsBytes();
 };
 
-void FormatTextTest::textPatterns_data() {
+void TestFormatText::textPatterns_data() {
     formatrows::columns();
     row("@", "en_US", 123, S("@"), S("123"));
     row("& ", "en_US", 123, S("&"), S("123"));
@@ -52,7 +52,7 @@ void FormatTextTest::textPatterns_data() {
 
 // The first character that belongs to numbers, dates or text decides; the
 // characters of the other families are then shown as they stand.
-void FormatTextTest::patternKind_data() {
+void TestFormatText::patternKind_data() {
     formatrows::columns();
     row("number first", "en_US", 5, S("0 @ dd"), S("5 @ dd"));
     row("text first", "en_US", 5, S("@ 0 dd"), S("5 0 dd"));
@@ -69,7 +69,7 @@ void FormatTextTest::patternKind_data() {
     row("decision spans sections", "en_US", -5, S("\\x;dd"), S("25"));
 }
 
-void FormatTextTest::otherLocales_data() {
+void TestFormatText::otherLocales_data() {
     formatrows::columns();
     row("de grouping", "de_DE", 1234567, S("#,##0.00"), S("1.234.567,00"));
     row("de day name", "de_DE", 46371, S("dddd"), S("Dienstag"));
@@ -80,7 +80,7 @@ void FormatTextTest::otherLocales_data() {
     row("gb currency before the amount", "en_GB", -1234, S("Currency"), S("-£1,234.00"));
 }
 
-void FormatTextTest::cacheKeepsLocalesAndWeekSettingsApart() {
+void TestFormatText::cacheKeepsLocalesAndWeekSettingsApart() {
     using tally::vba::Format;
     const auto en = LocaleProfile::enUS();
     const auto ru = LocaleProfile::ruRU();
@@ -99,7 +99,7 @@ void FormatTextTest::cacheKeepsLocalesAndWeekSettingsApart() {
         S("52"));
 }
 
-void FormatTextTest::cacheStaysBounded() {
+void TestFormatText::cacheStaysBounded() {
     tally::vba::fmt::FormatCache cache(3);
     const auto en = LocaleProfile::enUS();
     const QString patterns[] = {S("0"), S("00"), S("000"), S("0000"), S("00000")};
@@ -117,7 +117,7 @@ void FormatTextTest::cacheStaysBounded() {
 
 // Bytes bound the cache as well as entries: big expressions push the old ones
 // out, and one too big to keep is compiled, used and never kept.
-void FormatTextTest::cacheStaysWithinItsBytes() {
+void TestFormatText::cacheStaysWithinItsBytes() {
     constexpr std::size_t budget = 256 * 1024;
     constexpr std::size_t entryLimit = 64 * 1024;
     tally::vba::fmt::FormatCache cache(64, budget, entryLimit);
@@ -156,5 +156,5 @@ void FormatTextTest::cacheStaysWithinItsBytes() {
     QCOMPARE(tally::vba::fmt::render(*small, 7, en), S("007"));
 }
 
-QTEST_GUILESS_MAIN(FormatTextTest)
+QTEST_GUILESS_MAIN(TestFormatText)
 #include "tst_format_text.moc"
