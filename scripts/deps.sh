@@ -8,6 +8,7 @@ build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev libfontconfig-dev
     libxcb1-dev libcanberra-dev qt6-translations-l10n
+    libpq-dev libqt6sql6-psql
     fonts-dejavu-core
 )
 test_packages=(
@@ -18,6 +19,7 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file
     python3-dbus python3-gi
     sway wtype wl-clipboard grim qt6-wayland passwd
+    postgresql libqt6sql6-psql
 )
 
 case "${1:-}" in

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "AppInfo.h"
+#include "cli/StoreCommand.h"
 
 namespace tally {
 
@@ -40,6 +41,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (arguments.isEmpty())
         return {};
     const QString& first = arguments.first();
+    if (first == QLatin1String("--store")) {
+        if (arguments.size() < 2)
+            return usageError(QStringLiteral("после --store нужен адрес хранилища"));
+        CommandLine line = parseCommandLine(arguments.mid(2));
+        line.storeUrl = arguments.at(1);
+        line.storeGiven = true;
+        return line;
+    }
+    if (first == QLatin1String("store"))
+        return parseStoreCommand(arguments.mid(1));
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
         if (arguments.size() > 1)
             return usageError(QStringLiteral("лишний аргумент ") + quoted(arguments.at(1)));
@@ -109,6 +120,13 @@ QString helpText() {
         "  tallyroll lower ИМЯ [--copy]   то же с \"-\": уменьшить на единицу\n"
         "  tallyroll copy ИМЯ             скопировать значение в буфер обмена, как Ctrl+Insert\n"
         "  tallyroll show                 открыть главное окно\n"
+        "  tallyroll store                какое хранилище используется (адрес без пароля)\n"
+        "  tallyroll store init           создать схему на сервере PostgreSQL\n"
+        "  tallyroll store import ФАЙЛ [--replace]\n"
+        "                                 перенести элементы файла данных на сервер\n"
+        "  tallyroll store export [ФАЙЛ]  записать элементы сервера как файл данных\n"
+        "  tallyroll --store АДРЕС КОМАНДА  команда с хранилищем АДРЕС: file или адрес\n"
+        "                                 PostgreSQL (иначе TALLYROLL_STORE, Store/url)\n"
         "  tallyroll --help               эта справка\n"
         "  tallyroll --version            версия программы\n"
         "\n"
@@ -143,6 +161,7 @@ CommandOutcome runCommand(CounterCommands& commands, const CommandLine& line) {
     case CommandKind::Show:
         return commands.show();
     case CommandKind::StartTray:
+    case CommandKind::Store:
     case CommandKind::Help:
     case CommandKind::Version:
         break;

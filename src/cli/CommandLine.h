@@ -22,9 +22,13 @@ enum class CommandKind {
     Lower,
     Copy,
     Show,
+    Store, // store, store init, store import, store export
     Help,
     Version,
 };
+
+// What "store ..." does.
+enum class StoreAction { Show, Init, Import, Export };
 
 // One command line, parsed. The name is taken as typed: no trimming, no
 // case folding.
@@ -32,6 +36,12 @@ struct CommandLine {
     CommandKind kind = CommandKind::StartTray;
     QString name;
     bool copy = false; // raise/lower --copy
+    // --store URL before the command: the store for this run.
+    QString storeUrl;
+    bool storeGiven = false;
+    StoreAction storeAction = StoreAction::Show;
+    QString storeFile; // store import/export FILE
+    bool replace = false; // store import --replace
     // Set when the line is not a valid command: the one-line reason.
     QString usageError;
 
@@ -43,7 +53,7 @@ struct CommandLine {
 // Parses the arguments after the program name. No arguments is the tray
 // start; so is a first argument with a single dash that is not one of ours
 // (Qt's own options such as "-platform xcb" keep working). "--" ends the
-// options, so a name may begin with a dash.
+// options, so a name may begin with a dash. "--store URL" may come first.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // Runs the parsed command (not the tray start, help or version).

@@ -5,6 +5,10 @@
 #include "dbus/CountersBus.h"
 #include "support/DataFolder.h"
 #include "cli/FileCommands.h"
+#include "cli/PgCommands.h"
+#include "cli/StoreChoice.h"
+#include "cli/StoreCommand.h"
+#include "pgstore/StoreUrl.h"
 #include "store/DataFile.h"
 
 #include <QCoreApplication>
@@ -56,8 +60,23 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
     const AppObject app = publishAppObject();
     QDBusConnection connection = QDBusConnection::sessionBus();
 
+    const QString storeUrl = chosenStoreUrl(line.storeUrl, line.storeGiven);
+    if (line.kind == CommandKind::Store) {
+        const CommandOutcome stored =
+            runStoreCommand(line, storeUrl, vba::LocaleProfile::current());
+        if (!stored.ok())
+            return fail(stored.message, ExitStatus::Failure);
+        write(stdout, stored.text);
+        return static_cast<int>(ExitStatus::Success);
+    }
+
     CommandOutcome outcome;
-    if (programOnBus(connection)) {
+    if (!isFileStoreUrl(storeUrl) && !line.needsProgram()) {
+        // The server is the one place the counters live: the command goes
+        // there directly, each step one transaction.
+        PgCommands commands(storeUrl);
+        outcome = runCommand(commands, line);
+    } else if (programOnBus(connection)) {
         BusCounterCommands commands(connection);
         outcome = runCommand(commands, line);
     } else if (line.needsProgram()) {

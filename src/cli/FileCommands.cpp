@@ -1,37 +1,10 @@
 #include "cli/FileCommands.h"
 
-#include "vba/Format.h"
-#include "store/ItemLookup.h"
+#include "cli/ItemOutcomes.h"
 
 #include <optional>
 
 namespace tally {
-
-namespace {
-
-QString errorText(const Error& error) {
-    return QString::number(error.number) + QLatin1Char(' ') + error.description;
-}
-
-// The row for a name, or the failure that says why there is none.
-std::optional<CommandOutcome> lookupFailure(const ExactNameMatch& match, const QString& name) {
-    if (match.count == 0)
-        return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
-    if (match.count > 1)
-        return CommandOutcome::failed(CommandFailure::AmbiguousName,
-                                      ambiguousNameMessage(name, match.count));
-    return std::nullopt;
-}
-
-CommandOutcome copyTextOf(const NumberItem& item, const vba::LocaleProfile& locale) {
-    const Result<QString> text = vba::FormatItemValue(item.value, item.copyFormat, locale);
-    if (!text)
-        return CommandOutcome::failed(CommandFailure::FormatFailed,
-                                      formatFailedMessage(item.name, errorText(text.error())));
-    return CommandOutcome::success(text.value());
-}
-
-} // namespace
 
 Status applyToDataFile(DataStore& store, const DataStore::Change& change) {
     return store.applyChange(change);
@@ -57,25 +30,13 @@ CommandOutcome FileCommands::load() {
 CommandOutcome FileCommands::list() {
     if (CommandOutcome loaded = load(); !loaded.ok())
         return loaded;
-    CommandOutcome outcome;
-    outcome.items.reserve(m_items.count());
-    for (int row = 0; row < m_items.count(); ++row) {
-        const NumberItem& item = m_items.item(row);
-        // A format that cannot render leaves the third field empty: the
-        // other items still list.
-        const Result<QString> text = vba::FormatItemValue(item.value, item.copyFormat, m_locale);
-        outcome.items.append({item.name, item.value, text.valueOr(QString())});
-    }
-    return outcome;
+    return listOutcome(m_items, m_locale);
 }
 
 CommandOutcome FileCommands::get(const QString& name) {
     if (CommandOutcome loaded = load(); !loaded.ok())
         return loaded;
-    const ExactNameMatch match = findExactName(m_items, name);
-    if (std::optional<CommandOutcome> failure = lookupFailure(match, name))
-        return *failure;
-    return copyTextOf(m_items.item(match.row), m_locale);
+    return getOutcome(m_items, name, m_locale);
 }
 
 CommandOutcome FileCommands::step(const QString& name, StepDirection direction, bool copy) {

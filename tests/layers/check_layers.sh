@@ -1,30 +1,33 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ reaches up the layers, one way only:
-#   support, vba < desktop < store < commands < editor < mainwindow
-#   < dbus < cli < app
+#   support, vba < desktop < store, pgstore < commands < editor
+#   < mainwindow < dbus < cli < app
 # with these further walls:
-#   - store and commands do not use desktop;
+#   - store, pgstore and commands do not use desktop;
 #   - dbus and cli use nothing with widgets: not desktop, editor or mainwindow;
 #   - support, vba, store and commands use Qt Core only; dbus and cli use Qt
-#     Core and Qt D-Bus only. Every Qt header they include must be one of
+#     Core and Qt D-Bus only; pgstore (the PostgreSQL store) Qt Core and
+#     Qt SQL only. Every Qt header they include must be one of
 #     those modules', and their CMakeLists link no other Qt module.
 # Project includes are rooted at src/ ("store/DataStore.h"); the generated
 # AppInfo.h and IconSizes.h and the moc's own files are the exceptions.
 #
-# Usage: check_layers.sh SRC_DIR QTCORE_INCLUDE_DIR QTDBUS_INCLUDE_DIR
+# Usage: check_layers.sh SRC_DIR QTCORE_INCLUDE_DIR QTDBUS_INCLUDE_DIR QTSQL_INCLUDE_DIR
 set -uo pipefail
 
 src=${1:?src folder}
 qtcore=${2:?QtCore include folder}
 qtdbus=${3:?QtDBus include folder}
+qtsql=${4:?QtSql include folder}
 [ -d "$src" ] || { echo "FAIL: no folder $src"; exit 1; }
 [ -f "$qtcore/QString" ] || { echo "FAIL: no Qt Core headers in $qtcore"; exit 1; }
 [ -f "$qtdbus/QDBusConnection" ] || { echo "FAIL: no Qt D-Bus headers in $qtdbus"; exit 1; }
+[ -f "$qtsql/QSqlDatabase" ] || { echo "FAIL: no Qt SQL headers in $qtsql"; exit 1; }
 
 # layer PATH: the folder of a path rooted at src/, or nothing outside the layers.
 layer() {
     case $1 in
-    support/* | vba/* | desktop/* | store/* | commands/* | editor/* | mainwindow/* | dbus/* | cli/* | app/*)
+    support/* | vba/* | desktop/* | store/* | pgstore/* | commands/* | editor/* | mainwindow/* | dbus/* | cli/* | app/*)
         echo "${1%%/*}" ;;
     esac
 }
@@ -32,7 +35,7 @@ rank() {
     case $1 in
     support | vba) echo 0 ;;
     desktop) echo 1 ;;
-    store) echo 2 ;;
+    store | pgstore) echo 2 ;;
     commands) echo 3 ;;
     editor) echo 4 ;;
     mainwindow) echo 5 ;;
@@ -46,12 +49,13 @@ qt_modules() {
     case $1 in
     support | vba | store | commands) echo core ;;
     dbus | cli) echo core-dbus ;;
+    pgstore) echo core-sql ;;
     esac
 }
 # Layers a layer may not use although they rank below it.
 walled_off() {
     case $1:$2 in
-    store:desktop | commands:desktop) return 0 ;;
+    store:desktop | pgstore:desktop | commands:desktop) return 0 ;;
     dbus:desktop | dbus:editor | dbus:mainwindow) return 0 ;;
     cli:desktop | cli:editor | cli:mainwindow) return 0 ;;
     esac
@@ -62,10 +66,12 @@ qt_header_allowed() { # MODULES HEADER
     if [[ $name == */* ]]; then
         [[ $name == QtCore/* ]] && return 0
         [[ $1 == core-dbus && $name == QtDBus/* ]] && return 0
+        [[ $1 == core-sql && $name == QtSql/* ]] && return 0
         return 1
     fi
     [ -f "$qtcore/$name" ] && return 0
     [[ $1 == core-dbus && -f "$qtdbus/$name" ]] && return 0
+    [[ $1 == core-sql && -f "$qtsql/$name" ]] && return 0
     return 1
 }
 
@@ -104,11 +110,12 @@ while IFS= read -r -d '' file; do
     done <"$file"
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 
-for dir in support vba store commands dbus cli; do
+for dir in support vba store pgstore commands dbus cli; do
     list="$src/$dir/CMakeLists.txt"
     [ -f "$list" ] || continue
     allowed='::Core$'
     [ "$(qt_modules "$dir")" = core-dbus ] && allowed='::(Core|DBus)$'
+    [ "$(qt_modules "$dir")" = core-sql ] && allowed='::(Core|Sql)$'
     while IFS= read -r hit; do
         report "$dir/CMakeLists.txt" "links $hit: only Qt $(qt_modules "$dir") in this layer"
     done < <(grep -oE 'Qt6?::[A-Za-z]+' "$list" | grep -vE "$allowed" | sort -u)

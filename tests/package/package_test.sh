@@ -80,7 +80,8 @@ echo "Depends: $depends"
 tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' >"$work/depends"
 # libc6 and the Qt libraries come from dpkg-shlibdeps; the plugins are named
 # by hand.
-for name in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6dbus6 qt6-qpa-plugins libqt6svg6; do
+for name in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6dbus6 libqt6sql6 libpq5 qt6-qpa-plugins libqt6svg6 \
+        libqt6sql6-psql; do
     grep -qx -- "$name" "$work/depends" || fail "Depends lacks $name"
 done
 

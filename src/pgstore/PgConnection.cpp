@@ -1,0 +1,187 @@
+#include "pgstore/PgConnection.h"
+
+#include <QAtomicInteger>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace tally {
+
+namespace {
+
+constexpr char DriverName[] = "QPSQL";
+constexpr qint32 ServerErrorNumber = err::FileError;
+
+QString uniqueConnectionName() {
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("tallyroll-pg-") + QString::number(++counter);
+}
+
+QString optionValue(const QList<ConnectionOption>& options, const char* keyword) {
+    for (const ConnectionOption& option : options) {
+        if (option.first == QLatin1String(keyword))
+            return option.second;
+    }
+    return {};
+}
+
+// libpq's quoting, as the driver passes its connect options on unchanged.
+QString quotedOption(const QString& value) {
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The driver takes host, database, user and password by name; every other
+// keyword goes in its connect options. A connection that cannot be made
+// gives up after a few seconds unless the URL says otherwise.
+void configure(QSqlDatabase& db, const QList<ConnectionOption>& options) {
+    QStringList connectOptions;
+    bool timeoutGiven = false;
+    bool nameGiven = false;
+    for (const ConnectionOption& option : options) {
+        const QString& key = option.first;
+        if (key == QLatin1String("host"))
+            db.setHostName(option.second);
+        else if (key == QLatin1String("dbname"))
+            db.setDatabaseName(option.second);
+        else if (key == QLatin1String("user"))
+            db.setUserName(option.second);
+        else if (key == QLatin1String("password"))
+            db.setPassword(option.second);
+        else {
+            // The driver turns ';' into the separator: a value cannot hold one.
+            QString value = option.second;
+            value.replace(QLatin1Char(';'), QLatin1Char(' '));
+            connectOptions.append(key + QLatin1Char('=') + quotedOption(value));
+            timeoutGiven = timeoutGiven || key == QLatin1String("connect_timeout");
+            nameGiven = nameGiven || key == QLatin1String("application_name") ||
+                        key == QLatin1String("fallback_application_name");
+        }
+    }
+    if (!timeoutGiven && qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
+        connectOptions.append(QStringLiteral("connect_timeout=5"));
+    if (!nameGiven)
+        connectOptions.append(QStringLiteral("fallback_application_name=tallyroll"));
+    db.setConnectOptions(connectOptions.join(QLatin1Char(';')));
+}
+
+QString userForMessages(const QList<ConnectionOption>& options) {
+    QString user = optionValue(options, "user");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("PGUSER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USER");
+    return user;
+}
+
+QString databaseForMessages(const QList<ConnectionOption>& options) {
+    QString database = optionValue(options, "dbname");
+    if (database.isEmpty())
+        database = qEnvironmentVariable("PGDATABASE");
+    if (database.isEmpty())
+        database = userForMessages(options);
+    return database;
+}
+
+} // namespace
+
+Error serverUnreachable(const QString& host) {
+    return {ServerErrorNumber, QStringLiteral("сервер PostgreSQL недоступен: ") + host};
+}
+
+Error authenticationFailed(const QString& host, const QString& user) {
+    return {ServerErrorNumber, QStringLiteral("сервер PostgreSQL ") + host +
+                                   QStringLiteral(" не впустил пользователя \"") + user +
+                                   QStringLiteral("\": неверный пароль или нет права входа")};
+}
+
+Error databaseMissing(const QString& host, const QString& database) {
+    return {ServerErrorNumber, QStringLiteral("на сервере PostgreSQL ") + host +
+                                   QStringLiteral(" нет базы данных \"") + database +
+                                   QLatin1Char('"')};
+}
+
+Error serverTooOld(const QString& host, int versionNum) {
+    return {ServerErrorNumber, QStringLiteral("сервер PostgreSQL ") + host +
+                                   QStringLiteral(" слишком старый (версия ") +
+                                   QString::number(versionNum / 10000) +
+                                   QStringLiteral("): нужна версия 12 или новее")};
+}
+
+Status checkServerVersion(const QString& host, int versionNum) {
+    if (versionNum < MinServerVersion)
+        return serverTooOld(host, versionNum);
+    return {};
+}
+
+ConnectFault classifyConnectFailure(const QString& driverText) {
+    const QString text = driverText.toLower();
+    if (text.contains(QLatin1String("authentication failed")) ||
+        text.contains(QLatin1String("no password supplied")) ||
+        text.contains(QLatin1String("pg_hba.conf")) ||
+        (text.contains(QLatin1String("role \"")) && text.contains(QLatin1String("does not exist"))))
+        return ConnectFault::Authentication;
+    if (text.contains(QLatin1String("database \"")) &&
+        text.contains(QLatin1String("does not exist")))
+        return ConnectFault::DatabaseMissing;
+    return ConnectFault::Unreachable;
+}
+
+PgConnection::PgConnection(QString connectionName, QString host)
+    : m_connectionName(std::move(connectionName)), m_host(std::move(host)) {}
+
+PgConnection::~PgConnection() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+Result<std::unique_ptr<PgConnection>> PgConnection::open(const QString& url) {
+    const Result<QList<ConnectionOption>> options = parseStoreUrl(url);
+    if (!options)
+        return options.error();
+    const QString host = hostForMessages(options.value());
+    if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(DriverName)))
+        return Error{ServerErrorNumber,
+                     QStringLiteral("нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)")};
+
+    std::unique_ptr<PgConnection> connection(new PgConnection(uniqueConnectionName(), host));
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(QString::fromLatin1(DriverName), connection->m_connectionName);
+    configure(db, options.value());
+    if (!db.open()) {
+        switch (classifyConnectFailure(db.lastError().databaseText())) {
+        case ConnectFault::Authentication:
+            return authenticationFailed(host, userForMessages(options.value()));
+        case ConnectFault::DatabaseMissing:
+            return databaseMissing(host, databaseForMessages(options.value()));
+        case ConnectFault::Unreachable:
+            break;
+        }
+        return serverUnreachable(host);
+    }
+    QSqlQuery version(db);
+    if (!version.exec(QStringLiteral("SELECT current_setting('server_version_num')::integer")) ||
+        !version.next())
+        return connection->statementFailed(version.lastError().nativeErrorCode());
+    if (const Status recent = checkServerVersion(host, version.value(0).toInt()); !recent)
+        return recent.error();
+    return connection;
+}
+
+Error PgConnection::statementFailed(const QString& nativeCode) const {
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    // A lost connection has no SQLSTATE of the server's; class 08 is the
+    // connection's own failure.
+    if (nativeCode.isEmpty() || nativeCode.startsWith(QLatin1String("08")) || !db.isOpen())
+        return serverUnreachable(m_host);
+    return {ServerErrorNumber, QStringLiteral("сервер PostgreSQL ") + m_host +
+                                   QStringLiteral(" отказал, код SQLSTATE ") + nativeCode};
+}
+
+} // namespace tally

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "pgstore/StoreUrl.h"
+#include "support/Error.h"
+
+#include <QString>
+#include <memory>
+
+namespace tally {
+
+// The oldest server the store works with (server_version_num).
+inline constexpr int MinServerVersion = 120000;
+
+// One open connection to the store's server through Qt SQL's PostgreSQL
+// driver, checked as it opens: the server reached, the role admitted, the
+// database there, PostgreSQL 12 or later. Each failure is one Russian line
+// naming the host, never the driver's English and never a password. The
+// connection closes with the object.
+class PgConnection {
+public:
+    static Result<std::unique_ptr<PgConnection>> open(const QString& url);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // The Qt SQL connection's name (QSqlDatabase::database(name)).
+    const QString& connectionName() const { return m_connectionName; }
+    const QString& host() const { return m_host; }
+
+    // The failure of a statement or a commit: the server gone ("unreachable"
+    // with the host) or the server's refusal by its SQLSTATE code.
+    Error statementFailed(const QString& nativeCode) const;
+
+private:
+    PgConnection(QString connectionName, QString host);
+
+    QString m_connectionName;
+    QString m_host;
+};
+
+// The failures as the program words them.
+Error serverUnreachable(const QString& host);
+Error authenticationFailed(const QString& host, const QString& user);
+Error databaseMissing(const QString& host, const QString& database);
+Error serverTooOld(const QString& host, int versionNum);
+// Refuses a server older than MinServerVersion.
+Status checkServerVersion(const QString& host, int versionNum);
+
+// What a failed connection's message (libpq's text) means.
+enum class ConnectFault { Unreachable, Authentication, DatabaseMissing };
+ConnectFault classifyConnectFailure(const QString& driverText);
+
+} // namespace tally

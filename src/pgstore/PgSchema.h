@@ -1,0 +1,27 @@
+#pragma once
+
+#include "pgstore/PgConnection.h"
+#include "support/Error.h"
+
+namespace tally {
+
+// The schema version this program writes and reads. A later version adds a
+// row and migrates from the one it finds.
+inline constexpr int PgSchemaVersion = 1;
+
+// Creates the schema "tallyroll" with its tables in one transaction, and
+// does nothing more when they are there: safe to run again and from two
+// desks at once (an advisory lock orders them). Needs the right to create a
+// schema in the database, or a schema "tallyroll" the role owns.
+//   tallyroll.schema_version(version)               one row per version applied
+//   tallyroll.items(id, position, name, value, copy_format)
+//       value with a check for 0..2147483647; names may repeat, as in the file
+//   tallyroll.journal(id, at, user_name, host, source, action, item_id, name,
+//       copy_format, old_value, new_value, copy_text, old_name, old_copy_format)
+Status createPgSchema(PgConnection& connection);
+
+// Fails with "run tallyroll store init" when the schema is missing, and
+// when it is newer than this program.
+Status checkPgSchema(PgConnection& connection);
+
+} // namespace tally

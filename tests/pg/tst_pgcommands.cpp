@@ -1,0 +1,260 @@
+// The command line on the PostgreSQL store, run as a user runs it: the
+// tallyroll program in a process of its own against the test server.
+#include "PgTestServer.h"
+
+#include "store/DataFile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tally;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runTallyroll(const QStringList& arguments, const QProcessEnvironment& environment =
+                                                   QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("TALLYROLL_EXE"), arguments);
+    if (!process.waitForFinished(60000))
+        qFatal("tallyroll %s did not finish", qPrintable(arguments.join(QLatin1Char(' '))));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList on(const QString& url, const QStringList& command) {
+    return QStringList{QStringLiteral("--store"), url} + command;
+}
+
+// A failure is one line on standard error and nothing on standard output.
+void verifyOneLineFailure(const Run& run, const QString& wanted) {
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith(QLatin1String("tallyroll: ")), qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(run.err.contains(wanted), qPrintable(run.err));
+}
+
+QString writeDataFileFor(const QTemporaryDir& dir, const QVector<NumberItem>& items) {
+    const QString path = dir.filePath(QStringLiteral("import.xml"));
+    if (!writeDataFile(path, items))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+class TestPgCommands : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void storeChoiceOrder();
+    void initImportCommandsExport();
+    void faultsAreOneLineWithoutPassword_data();
+    void faultsAreOneLineWithoutPassword();
+    void concurrentRaisesNeverIssueAValueTwice();
+};
+
+void TestPgCommands::storeChoiceOrder() {
+    // The settings file lies in the test's own home (XDG_CONFIG_HOME).
+    const QString settingsPath = QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
+                                     .filePath(QStringLiteral("Duskfield/Tallyroll.conf"));
+    QFile::remove(settingsPath);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TALLYROLL_STORE"));
+
+    Run run = runTallyroll({QStringLiteral("store")}, environment);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("file\n"));
+
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Store/url"),
+                          QStringLiteral("postgresql://desk:Settings-Pa55@from-settings/db"));
+    }
+    run = runTallyroll({QStringLiteral("store")}, environment);
+    QCOMPARE(run.out, QStringLiteral("postgresql://desk@from-settings/db\n"));
+
+    environment.insert(QStringLiteral("TALLYROLL_STORE"),
+                       QStringLiteral("host=from-environment password='Env Pa55'"));
+    run = runTallyroll({QStringLiteral("store")}, environment);
+    QCOMPARE(run.out, QStringLiteral("host=from-environment\n"));
+
+    run = runTallyroll(on(QStringLiteral("postgres://from-option?password=Option-Pa55"),
+                          {QStringLiteral("store")}),
+                       environment);
+    QCOMPARE(run.out, QStringLiteral("postgres://from-option\n"));
+    run = runTallyroll(on(QStringLiteral("file"), {QStringLiteral("store")}), environment);
+    QCOMPARE(run.out, QStringLiteral("file\n"));
+    QCOMPARE(run.status, 0);
+    QFile::remove(settingsPath);
+
+    // --store needs its URL.
+    QCOMPARE(runTallyroll({QStringLiteral("--store")}, environment).status, 2);
+}
+
+void TestPgCommands::initImportCommandsExport() {
+    const QString db = QStringLiteral("c_commands");
+    const QString url = pgtest::freshDatabase(db);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QVector<NumberItem> items = {{QStringLiteral("Счёт"), 9, QStringLiteral("\"INV-\"000")},
+                                       {QStringLiteral("акт"), 0, {}}};
+    const QString file = writeDataFileFor(dir, items);
+
+    // Without the schema every command asks for init and writes nothing.
+    verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("list")})),
+                         QStringLiteral("выполните tallyroll store init"));
+    verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("import"), file})),
+                         QStringLiteral("выполните tallyroll store init"));
+
+    for (int i = 0; i < 2; ++i) {
+        const Run init = runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("init")}));
+        QCOMPARE(init.status, 0);
+        QVERIFY(init.out.startsWith(QLatin1String("схема tallyroll готова")));
+    }
+    QCOMPARE(runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("import"), file})).status, 0);
+    verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("import"), file})),
+                         QStringLiteral("--replace"));
+
+    Run run = runTallyroll(on(url, {QStringLiteral("raise"), QStringLiteral("Счёт")}));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("INV-010\n"));
+    run = runTallyroll(on(url, {QStringLiteral("get"), QStringLiteral("Счёт")}));
+    QCOMPARE(run.out, QStringLiteral("INV-010\n"));
+    run = runTallyroll(on(url, {QStringLiteral("list")}));
+    QCOMPARE(run.out, QStringLiteral("акт\t0\t0\nСчёт\t10\tINV-010\n"));
+    verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("lower"), QStringLiteral("акт")})),
+                         QStringLiteral("акт"));
+    verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("get"), QStringLiteral("нет")})),
+                         QStringLiteral("нет"));
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal")).toInt(), 1);
+
+    // Export to standard output and to a file: both load in the file store.
+    const QVector<NumberItem> expected = {{QStringLiteral("Счёт"), 10, QStringLiteral("\"INV-\"000")},
+                                          {QStringLiteral("акт"), 0, {}}};
+    run = runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("export")}));
+    QCOMPARE(run.status, 0);
+    const Result<QVector<NumberItem>> printed =
+        parseDataDocument(run.out.toUtf8(), vba::LocaleProfile::current());
+    QVERIFY(printed);
+    QCOMPARE(printed.value(), expected);
+    const QString exported = dir.filePath(QStringLiteral("export.xml"));
+    QCOMPARE(runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("export"), exported})).status, 0);
+    const Result<QVector<NumberItem>> read = readDataFile(exported, vba::LocaleProfile::current());
+    QVERIFY(read);
+    QCOMPARE(read.value(), expected);
+
+    // The file store is untouched by all of it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALLYROLL_STORE"), url);
+    QCOMPARE(runTallyroll({QStringLiteral("get"), QStringLiteral("Счёт")}, environment).out,
+             QStringLiteral("INV-010\n"));
+    run = runTallyroll(on(QStringLiteral("file"), {QStringLiteral("list")}), environment);
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.isEmpty());
+}
+
+void TestPgCommands::faultsAreOneLineWithoutPassword_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("wanted");
+    const QString dir = pgtest::socketDir();
+    const QString wrongPassword = QStringLiteral("host=") + dir +
+                                  QStringLiteral(" user=guarded dbname=tallyroll password=Wrong-Pa55");
+    QTest::newRow("wrong password, raise")
+        << on(wrongPassword, {QStringLiteral("raise"), QStringLiteral("x")})
+        << QStringLiteral("не впустил пользователя \"guarded\"");
+    QTest::newRow("wrong password, store init")
+        << on(wrongPassword, {QStringLiteral("store"), QStringLiteral("init")})
+        << QStringLiteral("не впустил пользователя \"guarded\"");
+    QTest::newRow("wrong password in a uri, list")
+        << on(QStringLiteral("postgresql://guarded:Wrong-Pa55@/tallyroll?host=") + dir, {QStringLiteral("list")})
+        << QStringLiteral("не впустил пользователя \"guarded\"");
+    QTest::newRow("unreachable")
+        << on(QStringLiteral("host=/nonexistent/sock password=Wrong-Pa55"), {QStringLiteral("list")})
+        << QStringLiteral("сервер PostgreSQL недоступен: /nonexistent/sock");
+    QTest::newRow("missing database")
+        << on(QStringLiteral("host=") + dir + QStringLiteral(" user=tallyroll dbname=nope password=Wrong-Pa55"),
+              {QStringLiteral("get"), QStringLiteral("x")})
+        << QStringLiteral("нет базы данных \"nope\"");
+    QTest::newRow("bad url")
+        << on(QStringLiteral("host=x passwrd=Wrong-Pa55"), {QStringLiteral("list")})
+        << QStringLiteral("адрес хранилища не разобран");
+    QTest::newRow("bad url, store")
+        << on(QStringLiteral("postgresql://u:Wrong-Pa55@h:port/db"), {QStringLiteral("store")})
+        << QStringLiteral("адрес хранилища не разобран");
+    QTest::newRow("store init on the file")
+        << on(QStringLiteral("file"), {QStringLiteral("store"), QStringLiteral("init")})
+        << QStringLiteral("хранилище - файл данных");
+}
+
+void TestPgCommands::faultsAreOneLineWithoutPassword() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, wanted);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent/pgpass"));
+    const Run run = runTallyroll(arguments, environment);
+    verifyOneLineFailure(run, wanted);
+    QVERIFY(!run.err.contains(QLatin1String("Pa55")));
+    // Never the driver's English.
+    QVERIFY2(!run.err.contains(QLatin1String("FATAL")) && !run.err.contains(QLatin1String("failed")),
+             qPrintable(run.err));
+}
+
+void TestPgCommands::concurrentRaisesNeverIssueAValueTwice() {
+    const QString db = QStringLiteral("c_concurrent");
+    const QString url = pgtest::freshDatabase(db);
+    QCOMPARE(runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("init")})).status, 0);
+    constexpr int Start = 1000;
+    pgtest::exec(db, QStringLiteral("INSERT INTO tallyroll.items (position, name, value)"
+                                    " VALUES (0, 'shared', %1), (1, 'other', 5)").arg(Start));
+
+    constexpr int Processes = 8;
+    constexpr int RaisesEach = 250;
+    std::vector<std::unique_ptr<QProcess>> raisers;
+    for (int i = 0; i < Processes; ++i) {
+        auto process = std::make_unique<QProcess>();
+        process->start(qEnvironmentVariable("TALLYROLL_PG_RAISER"),
+                       {url, QStringLiteral("shared"), QString::number(RaisesEach)});
+        raisers.push_back(std::move(process));
+    }
+    QSet<int> issued;
+    int reported = 0;
+    for (const auto& process : raisers) {
+        QVERIFY(process->waitForFinished(300000));
+        QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        const QList<QByteArray> lines = process->readAllStandardOutput().split('\n');
+        for (const QByteArray& line : lines) {
+            if (line.isEmpty())
+                continue;
+            issued.insert(line.toInt());
+            ++reported;
+        }
+    }
+    const int total = Processes * RaisesEach;
+    QCOMPARE(reported, total);
+    QCOMPARE(int(issued.size()), total);
+    QCOMPARE(*std::min_element(issued.begin(), issued.end()), Start + 1);
+    QCOMPARE(*std::max_element(issued.begin(), issued.end()), Start + total);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items WHERE name = 'shared'")).toInt(),
+             Start + total);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items WHERE name = 'other'")).toInt(), 5);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(DISTINCT new_value) FROM tallyroll.journal"
+                                               " WHERE name = 'shared' AND action = 'raise'"
+                                               " AND new_value = old_value + 1")).toInt(),
+             total);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal")).toInt(), total);
+}
+
+QTEST_GUILESS_MAIN(TestPgCommands)
+#include "tst_pgcommands.moc"

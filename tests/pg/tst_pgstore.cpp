@@ -1,0 +1,329 @@
+// The PostgreSQL store against a real server: the URL and its password,
+// the faults in the program's words, the schema, import and export, and the
+// step's transaction.
+#include "PgTestServer.h"
+
+#include "pgstore/PgConnection.h"
+#include "pgstore/PgCounters.h"
+#include "pgstore/PgSchema.h"
+#include "pgstore/StoreUrl.h"
+#include "store/DataFile.h"
+
+#include <QtTest>
+
+using namespace tally;
+
+namespace {
+
+const vba::LocaleProfile& locale() {
+    static const vba::LocaleProfile profile = vba::LocaleProfile::current();
+    return profile;
+}
+
+QString fromUcs4(char32_t c) {
+    return QString::fromUcs4(&c, 1);
+}
+
+// Names and formats that would break a statement built from text, and
+// characters from every Unicode plane that has assigned or private-use
+// characters (planes 0, 1, 2, 3, 14, 15 and 16).
+QVector<NumberItem> hostileItems() {
+    return {
+        {QStringLiteral("'; DROP TABLE tallyroll.items; --"), 1, QStringLiteral("\"'\"000")},
+        {QStringLiteral("back\\slash \\' $1 ? %_ :name"), 2, QStringLiteral("\"$1 ?\"0")},
+        {QStringLiteral("E'\\x00' || chr(39)"), 3, QStringLiteral("0;0")},
+        {QStringLiteral("Счёт № ") + fromUcs4(0x1F600) + fromUcs4(0x20000) + fromUcs4(0x30000),
+         4, QLatin1Char('"') + fromUcs4(0xE0041) + QStringLiteral("\"0")},
+        {fromUcs4(0xF0000) + fromUcs4(0x10FFFD) + QStringLiteral("\ttab"), 5,
+         QLatin1Char('"') + fromUcs4(0x1D11E) + QStringLiteral("\"000")},
+    };
+}
+
+std::unique_ptr<PgCounters> openCounters(const QString& url) {
+    Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale());
+    if (!counters)
+        qFatal("open: %s", qPrintable(counters.error().description));
+    return std::move(counters.value());
+}
+
+// A database with the schema and these items.
+QString databaseWith(const QString& name, const QVector<NumberItem>& items) {
+    const QString url = pgtest::freshDatabase(name);
+    {
+        Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url);
+        if (!connection || !createPgSchema(*connection.value()))
+            qFatal("init failed on %s", qPrintable(name));
+    }
+    if (!openCounters(url)->importItems(items, false))
+        qFatal("import failed on %s", qPrintable(name));
+    return url;
+}
+
+} // namespace
+
+class TestPgStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void passwordNeverShown_data();
+    void passwordNeverShown();
+    void badUrlsRefusedWithoutEcho_data();
+    void badUrlsRefusedWithoutEcho();
+    void serverBefore12Refused();
+    void connectFaultsInOwnWords_data();
+    void connectFaultsInOwnWords();
+    void missingSchemaAsksForInit();
+    void initTwiceKeepsOneVersionAndTheRows();
+    void schemaRefusesValuesOutOfRange();
+    void importExportRoundTripOfHostileNames();
+    void importRefusesNonEmptyListWithoutReplace();
+    void stepReturnsCommittedValueAndJournals();
+    void stepRefusals();
+};
+
+void TestPgStore::passwordNeverShown_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("file word") << "file" << "file";
+    QTest::newRow("no url") << "" << "file";
+    QTest::newRow("uri user and password")
+        << "postgresql://desk:Pa55-w0rd@db.example:5433/counters"
+        << "postgresql://desk@db.example:5433/counters";
+    QTest::newRow("uri password parameter")
+        << "postgresql://db.example/counters?sslmode=require&password=Pa55-w0rd&connect_timeout=3"
+        << "postgresql://db.example/counters?sslmode=require&connect_timeout=3";
+    QTest::newRow("uri several hosts")
+        << "postgres://desk:Pa55-w0rd@a.example:5432,b.example:5433/counters?target_session_attrs=read-write"
+        << "postgres://desk@a.example:5432,b.example:5433/counters?target_session_attrs=read-write";
+    QTest::newRow("uri without user") << "postgresql:///counters?host=/run/pg"
+                                      << "postgresql:///counters?host=/run/pg";
+    QTest::newRow("key value quoted password")
+        << "host=/run/pg dbname=counters password='Pa55 w0rd' user=desk"
+        << "user=desk host=/run/pg dbname=counters";
+    QTest::newRow("key value plain") << "service=office" << "service=office";
+}
+
+void TestPgStore::passwordNeverShown() {
+    QFETCH(QString, url);
+    QFETCH(QString, shown);
+    const QString text = urlWithoutPassword(url);
+    QCOMPARE(text, shown);
+    QVERIFY(!text.contains(QLatin1String("Pa55")));
+}
+
+void TestPgStore::badUrlsRefusedWithoutEcho_data() {
+    QTest::addColumn<QString>("url");
+    QTest::newRow("no equals sign") << "Pa55-w0rd";
+    QTest::newRow("unknown keyword") << "hots=/tmp password=Pa55-w0rd";
+    QTest::newRow("unterminated quote") << "host='/tmp password=Pa55-w0rd";
+    QTest::newRow("bad uri port") << "postgresql://desk:Pa55-w0rd@host:port/db";
+    QTest::newRow("bad uri parameter") << "postgresql://desk:Pa55-w0rd@host/db?nosuch=1";
+}
+
+void TestPgStore::badUrlsRefusedWithoutEcho() {
+    QFETCH(QString, url);
+    const Result<QList<ConnectionOption>> parsed = parseStoreUrl(url);
+    QVERIFY(!parsed);
+    QVERIFY(!parsed.error().description.contains(QLatin1String("Pa55")));
+    QVERIFY(urlWithoutPassword(url).isEmpty());
+    const Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url);
+    QVERIFY(!connection);
+    QCOMPARE(connection.error().description, parsed.error().description);
+}
+
+void TestPgStore::serverBefore12Refused() {
+    QVERIFY(checkServerVersion(QStringLiteral("h"), 120000));
+    QVERIFY(checkServerVersion(QStringLiteral("h"), 150018));
+    const Status old = checkServerVersion(QStringLiteral("db.example"), 110022);
+    QVERIFY(!old);
+    QVERIFY(old.error().description.contains(QLatin1String("db.example")));
+    QVERIFY(old.error().description.contains(QLatin1String("(версия 11)")));
+}
+
+void TestPgStore::connectFaultsInOwnWords_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QByteArray>("pgpassword");
+    QTest::addColumn<QString>("expected");
+    const QString dir = pgtest::socketDir();
+    QTest::newRow("no server in the folder")
+        << QStringLiteral("host=/nonexistent/tallyroll-socket user=tallyroll") << QByteArray()
+        << QStringLiteral("сервер PostgreSQL недоступен: /nonexistent/tallyroll-socket");
+    QTest::newRow("wrong password in url")
+        << QStringLiteral("host=") + dir + QStringLiteral(" user=guarded dbname=tallyroll password=Wrong-Pa55")
+        << QByteArray()
+        << QStringLiteral("сервер PostgreSQL ") + dir +
+               QStringLiteral(" не впустил пользователя \"guarded\": неверный пароль или нет права входа");
+    QTest::newRow("wrong password from PGPASSWORD")
+        << QStringLiteral("postgresql://guarded@/tallyroll?host=") + dir << QByteArray("Wrong-Pa55")
+        << QStringLiteral("сервер PostgreSQL ") + dir +
+               QStringLiteral(" не впустил пользователя \"guarded\": неверный пароль или нет права входа");
+    QTest::newRow("no password at all")
+        << QStringLiteral("host=") + dir + QStringLiteral(" user=guarded dbname=tallyroll")
+        << QByteArray()
+        << QStringLiteral("сервер PostgreSQL ") + dir +
+               QStringLiteral(" не впустил пользователя \"guarded\": неверный пароль или нет права входа");
+    QTest::newRow("missing database")
+        << QStringLiteral("host=") + dir + QStringLiteral(" user=tallyroll dbname=no_such_db")
+        << QByteArray()
+        << QStringLiteral("на сервере PostgreSQL ") + dir + QStringLiteral(" нет базы данных \"no_such_db\"");
+}
+
+void TestPgStore::connectFaultsInOwnWords() {
+    QFETCH(QString, url);
+    QFETCH(QByteArray, pgpassword);
+    QFETCH(QString, expected);
+    if (!pgpassword.isEmpty())
+        qputenv("PGPASSWORD", pgpassword);
+    qputenv("PGPASSFILE", "/nonexistent/pgpass");
+    const Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url);
+    qunsetenv("PGPASSWORD");
+    QVERIFY(!connection);
+    QCOMPARE(connection.error().description, expected);
+    QVERIFY(!connection.error().description.contains(QLatin1String("Pa55")));
+}
+
+void TestPgStore::missingSchemaAsksForInit() {
+    const QString url = pgtest::freshDatabase(QStringLiteral("t_noschema"));
+    const Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale());
+    QVERIFY(!counters);
+    QVERIFY2(counters.error().description.endsWith(
+                 QLatin1String("нет схемы tallyroll: выполните tallyroll store init")),
+             qPrintable(counters.error().description));
+    // A schema of that name without the tables is no schema either.
+    pgtest::exec(QStringLiteral("t_noschema"), QStringLiteral("CREATE SCHEMA tallyroll"));
+    QVERIFY(!PgCounters::open(url, locale()));
+}
+
+void TestPgStore::initTwiceKeepsOneVersionAndTheRows() {
+    const QString db = QStringLiteral("t_init");
+    const QString url = databaseWith(db, {{QStringLiteral("a"), 7, {}}});
+    Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url);
+    QVERIFY(connection);
+    QVERIFY(createPgSchema(*connection.value()));
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.schema_version")).toInt(), 1);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT max(version) FROM tallyroll.schema_version")).toInt(),
+             PgSchemaVersion);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items")).toInt(), 7);
+    QVERIFY(checkPgSchema(*connection.value()));
+    // A schema from a later program is refused rather than misread.
+    pgtest::exec(db, QStringLiteral("INSERT INTO tallyroll.schema_version (version) VALUES (99)"));
+    const Status newer = checkPgSchema(*connection.value());
+    QVERIFY(!newer);
+    QVERIFY(newer.error().description.contains(QLatin1String("версии 99")));
+}
+
+void TestPgStore::schemaRefusesValuesOutOfRange() {
+    const QString db = QStringLiteral("t_range");
+    databaseWith(db, {});
+    QSqlQuery query(pgtest::adminConnection(db));
+    QVERIFY(!query.exec(QStringLiteral(
+        "INSERT INTO tallyroll.items (position, name, value) VALUES (0, 'n', -1)")));
+    QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("23514"));
+    QVERIFY(!query.exec(QStringLiteral(
+        "INSERT INTO tallyroll.items (position, name, value) VALUES (0, 'n', 2147483648)")));
+    QVERIFY(query.exec(QStringLiteral(
+        "INSERT INTO tallyroll.items (position, name, value) VALUES (0, 'n', 2147483647),"
+        " (1, 'n', 0)")));
+}
+
+void TestPgStore::importExportRoundTripOfHostileNames() {
+    const QString db = QStringLiteral("t_roundtrip");
+    const QVector<NumberItem> items = hostileItems();
+    const QString url = databaseWith(db, items);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.items")).toInt(),
+             items.size());
+    std::unique_ptr<PgCounters> counters = openCounters(url);
+    const Result<QVector<NumberItem>> stored = counters->items();
+    QVERIFY(stored);
+    QCOMPARE(stored.value(), items);
+
+    // Each name finds its own row and nothing else.
+    for (const NumberItem& item : items) {
+        const Result<PgStep> step = counters->step(item.name, StepDirection::Up, QStringLiteral("test"));
+        QVERIFY(step);
+        QCOMPARE(int(step.value().outcome), int(PgStep::Outcome::Stepped));
+        QCOMPARE(step.value().item.name, item.name);
+        QCOMPARE(step.value().item.copyFormat, item.copyFormat);
+        QCOMPARE(step.value().item.value, item.value + 1);
+    }
+
+    // What export writes, the file store reads back unchanged.
+    const Result<QVector<NumberItem>> after = counters->items();
+    QVERIFY(after);
+    const QByteArray document = serializeDataDocument(after.value());
+    const Result<QVector<NumberItem>> read = parseDataDocument(document, locale());
+    QVERIFY(read);
+    QCOMPARE(read.value(), after.value());
+    QCOMPARE(read.value().size(), items.size());
+}
+
+void TestPgStore::importRefusesNonEmptyListWithoutReplace() {
+    const QString db = QStringLiteral("t_import");
+    const QString url = databaseWith(db, {{QStringLiteral("old"), 1, {}}});
+    std::unique_ptr<PgCounters> counters = openCounters(url);
+    const QVector<NumberItem> fresh = {{QStringLiteral("new"), 5, {}}, {QStringLiteral("new"), 6, {}}};
+    const Status refused = counters->importItems(fresh, false);
+    QVERIFY(!refused);
+    QVERIFY(refused.error().description.contains(QLatin1String("--replace")));
+    QCOMPARE(counters->items().value(), (QVector<NumberItem>{{QStringLiteral("old"), 1, {}}}));
+    QVERIFY(counters->importItems(fresh, true));
+    QCOMPARE(counters->items().value(), fresh);
+}
+
+void TestPgStore::stepReturnsCommittedValueAndJournals() {
+    const QString db = QStringLiteral("t_step");
+    const QString url = databaseWith(db, {{QStringLiteral("Счёт"), 41, QStringLiteral("\"INV-\"000000")}});
+    std::unique_ptr<PgCounters> counters = openCounters(url);
+    const Result<PgStep> up = counters->step(QStringLiteral("Счёт"), StepDirection::Up,
+                                             QStringLiteral("command-line"));
+    QVERIFY(up);
+    QCOMPARE(up.value().item.value, 42);
+    QCOMPARE(up.value().copyText, QStringLiteral("INV-000042"));
+    const Result<PgStep> down = counters->step(QStringLiteral("Счёт"), StepDirection::Down,
+                                               QStringLiteral("command-line"));
+    QVERIFY(down);
+    QCOMPARE(down.value().item.value, 41);
+
+    QSqlQuery journal(pgtest::adminConnection(db));
+    QVERIFY(journal.exec(QStringLiteral(
+        "SELECT action, source, name, copy_format, old_value, new_value, copy_text,"
+        " item_id = (SELECT id FROM tallyroll.items) FROM tallyroll.journal ORDER BY id")));
+    const QStringList expected[] = {
+        {"raise", "command-line", "Счёт", "\"INV-\"000000", "41", "42", "INV-000042", "true"},
+        {"lower", "command-line", "Счёт", "\"INV-\"000000", "42", "41", "INV-000041", "true"},
+    };
+    for (const QStringList& row : expected) {
+        QVERIFY(journal.next());
+        QStringList got;
+        for (int column = 0; column < 8; ++column)
+            got.append(journal.value(column).toString());
+        QCOMPARE(got, row);
+    }
+    QVERIFY(!journal.next());
+}
+
+void TestPgStore::stepRefusals() {
+    const QString db = QStringLiteral("t_refusals");
+    const QString url = databaseWith(db, {{QStringLiteral("top"), 2147483647, {}},
+                                          {QStringLiteral("zero"), 0, {}},
+                                          {QStringLiteral("twice"), 1, {}},
+                                          {QStringLiteral("twice"), 2, {}}});
+    std::unique_ptr<PgCounters> counters = openCounters(url);
+    const QString source = QStringLiteral("test");
+    QCOMPARE(int(counters->step(QStringLiteral("top"), StepDirection::Up, source).value().outcome),
+             int(PgStep::Outcome::CannotStep));
+    QCOMPARE(int(counters->step(QStringLiteral("zero"), StepDirection::Down, source).value().outcome),
+             int(PgStep::Outcome::CannotStep));
+    const Result<PgStep> twice = counters->step(QStringLiteral("twice"), StepDirection::Up, source);
+    QCOMPARE(int(twice.value().outcome), int(PgStep::Outcome::AmbiguousName));
+    QCOMPARE(twice.value().nameCount, 2);
+    QCOMPARE(int(counters->step(QStringLiteral("TOP"), StepDirection::Up, source).value().outcome),
+             int(PgStep::Outcome::NoSuchItem));
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal")).toInt(), 0);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT string_agg(value::text, ',' ORDER BY position)"
+                                               " FROM tallyroll.items")).toString(),
+             QStringLiteral("2147483647,0,1,2"));
+}
+
+QTEST_GUILESS_MAIN(TestPgStore)
+#include "tst_pgstore.moc"
