@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+#include <unistd.h>
+
 namespace tally {
 
 namespace {
@@ -18,10 +20,18 @@ QString journalActionOf(StepDirection direction) {
     return direction == StepDirection::Up ? QStringLiteral("raise") : QStringLiteral("lower");
 }
 
+// The driver binds a null QString as SQL NULL: text columns are NOT NULL, so
+// an empty name, format or text goes as an empty string.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 QString loginName() {
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = qEnvironmentVariable("LOGNAME");
+    if (user.isEmpty())
+        user = QStringLiteral("uid ") + QString::number(getuid());
     return user;
 }
 
@@ -95,7 +105,7 @@ Result<PgStep> PgCounters::step(const QString& name, StepDirection direction,
     query.setForwardOnly(true);
 
     query.prepare(QStringLiteral("SELECT id FROM tallyroll.items WHERE name = ?"));
-    query.addBindValue(name);
+    query.addBindValue(text(name));
     if (!query.exec())
         return transaction.failed(query);
     QVector<qint64> ids;
@@ -143,15 +153,15 @@ Result<PgStep> PgCounters::step(const QString& name, StepDirection direction,
         "INSERT INTO tallyroll.journal (user_name, host, source, action, item_id, name,"
         " copy_format, old_value, new_value, copy_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(loginName());
-    query.addBindValue(QSysInfo::machineHostName());
-    query.addBindValue(source);
+    query.addBindValue(text(QSysInfo::machineHostName()));
+    query.addBindValue(text(source));
     query.addBindValue(journalActionOf(direction));
     query.addBindValue(ids.first());
-    query.addBindValue(result.item.name);
-    query.addBindValue(result.item.copyFormat);
+    query.addBindValue(text(result.item.name));
+    query.addBindValue(text(result.item.copyFormat));
     query.addBindValue(oldValue);
     query.addBindValue(result.item.value);
-    query.addBindValue(result.copyText);
+    query.addBindValue(text(result.copyText));
     if (!query.exec())
         return transaction.failed(query);
 
@@ -188,9 +198,9 @@ Status PgCounters::importItems(const QVector<NumberItem>& items, bool replace) {
         return transaction.failed(query);
     for (int row = 0; row < items.size(); ++row) {
         query.addBindValue(row);
-        query.addBindValue(items.at(row).name);
+        query.addBindValue(text(items.at(row).name));
         query.addBindValue(items.at(row).value);
-        query.addBindValue(items.at(row).copyFormat);
+        query.addBindValue(text(items.at(row).copyFormat));
         if (!query.exec())
             return transaction.failed(query);
     }

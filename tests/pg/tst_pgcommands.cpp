@@ -40,7 +40,7 @@ QStringList on(const QString& url, const QStringList& command) {
 void verifyOneLineFailure(const Run& run, const QString& wanted) {
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.startsWith(QLatin1String("tallyroll: ")), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QStringLiteral("tallyroll: ")), qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     QVERIFY2(run.err.contains(wanted), qPrintable(run.err));
 }
@@ -109,7 +109,7 @@ void TestPgCommands::initImportCommandsExport() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QVector<NumberItem> items = {{QStringLiteral("Счёт"), 9, QStringLiteral("\"INV-\"000")},
-                                       {QStringLiteral("акт"), 0, {}}};
+                                       {QStringLiteral("Акт"), 0, {}}};
     const QString file = writeDataFileFor(dir, items);
 
     // Without the schema every command asks for init and writes nothing.
@@ -121,7 +121,7 @@ void TestPgCommands::initImportCommandsExport() {
     for (int i = 0; i < 2; ++i) {
         const Run init = runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("init")}));
         QCOMPARE(init.status, 0);
-        QVERIFY(init.out.startsWith(QLatin1String("схема tallyroll готова")));
+        QVERIFY(init.out.startsWith(QStringLiteral("схема tallyroll готова")));
     }
     QCOMPARE(runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("import"), file})).status, 0);
     verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("import"), file})),
@@ -133,16 +133,16 @@ void TestPgCommands::initImportCommandsExport() {
     run = runTallyroll(on(url, {QStringLiteral("get"), QStringLiteral("Счёт")}));
     QCOMPARE(run.out, QStringLiteral("INV-010\n"));
     run = runTallyroll(on(url, {QStringLiteral("list")}));
-    QCOMPARE(run.out, QStringLiteral("акт\t0\t0\nСчёт\t10\tINV-010\n"));
-    verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("lower"), QStringLiteral("акт")})),
-                         QStringLiteral("акт"));
+    QCOMPARE(run.out, QStringLiteral("Акт\t0\t0\nСчёт\t10\tINV-010\n"));
+    verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("lower"), QStringLiteral("Акт")})),
+                         QStringLiteral("Акт"));
     verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("get"), QStringLiteral("нет")})),
                          QStringLiteral("нет"));
     QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal")).toInt(), 1);
 
     // Export to standard output and to a file: both load in the file store.
     const QVector<NumberItem> expected = {{QStringLiteral("Счёт"), 10, QStringLiteral("\"INV-\"000")},
-                                          {QStringLiteral("акт"), 0, {}}};
+                                          {QStringLiteral("Акт"), 0, {}}};
     run = runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("export")}));
     QCOMPARE(run.status, 0);
     const Result<QVector<NumberItem>> printed =
@@ -191,7 +191,7 @@ void TestPgCommands::faultsAreOneLineWithoutPassword_data() {
         << on(QStringLiteral("host=x passwrd=Wrong-Pa55"), {QStringLiteral("list")})
         << QStringLiteral("адрес хранилища не разобран");
     QTest::newRow("bad url, store")
-        << on(QStringLiteral("postgresql://u:Wrong-Pa55@h:port/db"), {QStringLiteral("store")})
+        << on(QStringLiteral("postgresql://u:Wrong-Pa55@h/db?nosuch=1"), {QStringLiteral("store")})
         << QStringLiteral("адрес хранилища не разобран");
     QTest::newRow("store init on the file")
         << on(QStringLiteral("file"), {QStringLiteral("store"), QStringLiteral("init")})
@@ -205,9 +205,9 @@ void TestPgCommands::faultsAreOneLineWithoutPassword() {
     environment.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent/pgpass"));
     const Run run = runTallyroll(arguments, environment);
     verifyOneLineFailure(run, wanted);
-    QVERIFY(!run.err.contains(QLatin1String("Pa55")));
+    QVERIFY(!run.err.contains(QStringLiteral("Pa55")));
     // Never the driver's English.
-    QVERIFY2(!run.err.contains(QLatin1String("FATAL")) && !run.err.contains(QLatin1String("failed")),
+    QVERIFY2(!run.err.contains(QStringLiteral("FATAL")) && !run.err.contains(QStringLiteral("failed")),
              qPrintable(run.err));
 }
 

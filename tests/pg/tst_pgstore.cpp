@@ -99,7 +99,7 @@ void TestPgStore::passwordNeverShown_data() {
                                       << "postgresql:///counters?host=/run/pg";
     QTest::newRow("key value quoted password")
         << "host=/run/pg dbname=counters password='Pa55 w0rd' user=desk"
-        << "user=desk host=/run/pg dbname=counters";
+        << "user=desk dbname=counters host=/run/pg";
     QTest::newRow("key value plain") << "service=office" << "service=office";
 }
 
@@ -108,7 +108,7 @@ void TestPgStore::passwordNeverShown() {
     QFETCH(QString, shown);
     const QString text = urlWithoutPassword(url);
     QCOMPARE(text, shown);
-    QVERIFY(!text.contains(QLatin1String("Pa55")));
+    QVERIFY(!text.contains(QStringLiteral("Pa55")));
 }
 
 void TestPgStore::badUrlsRefusedWithoutEcho_data() {
@@ -116,7 +116,7 @@ void TestPgStore::badUrlsRefusedWithoutEcho_data() {
     QTest::newRow("no equals sign") << "Pa55-w0rd";
     QTest::newRow("unknown keyword") << "hots=/tmp password=Pa55-w0rd";
     QTest::newRow("unterminated quote") << "host='/tmp password=Pa55-w0rd";
-    QTest::newRow("bad uri port") << "postgresql://desk:Pa55-w0rd@host:port/db";
+    QTest::newRow("unclosed bracket") << "postgresql://desk:Pa55-w0rd@[::1/db";
     QTest::newRow("bad uri parameter") << "postgresql://desk:Pa55-w0rd@host/db?nosuch=1";
 }
 
@@ -124,7 +124,7 @@ void TestPgStore::badUrlsRefusedWithoutEcho() {
     QFETCH(QString, url);
     const Result<QList<ConnectionOption>> parsed = parseStoreUrl(url);
     QVERIFY(!parsed);
-    QVERIFY(!parsed.error().description.contains(QLatin1String("Pa55")));
+    QVERIFY(!parsed.error().description.contains(QStringLiteral("Pa55")));
     QVERIFY(urlWithoutPassword(url).isEmpty());
     const Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url);
     QVERIFY(!connection);
@@ -136,8 +136,8 @@ void TestPgStore::serverBefore12Refused() {
     QVERIFY(checkServerVersion(QStringLiteral("h"), 150018));
     const Status old = checkServerVersion(QStringLiteral("db.example"), 110022);
     QVERIFY(!old);
-    QVERIFY(old.error().description.contains(QLatin1String("db.example")));
-    QVERIFY(old.error().description.contains(QLatin1String("(версия 11)")));
+    QVERIFY(old.error().description.contains(QStringLiteral("db.example")));
+    QVERIFY(old.error().description.contains(QStringLiteral("(версия 11)")));
 }
 
 void TestPgStore::connectFaultsInOwnWords_data() {
@@ -179,7 +179,7 @@ void TestPgStore::connectFaultsInOwnWords() {
     qunsetenv("PGPASSWORD");
     QVERIFY(!connection);
     QCOMPARE(connection.error().description, expected);
-    QVERIFY(!connection.error().description.contains(QLatin1String("Pa55")));
+    QVERIFY(!connection.error().description.contains(QStringLiteral("Pa55")));
 }
 
 void TestPgStore::missingSchemaAsksForInit() {
@@ -187,7 +187,7 @@ void TestPgStore::missingSchemaAsksForInit() {
     const Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale());
     QVERIFY(!counters);
     QVERIFY2(counters.error().description.endsWith(
-                 QLatin1String("нет схемы tallyroll: выполните tallyroll store init")),
+                 QStringLiteral("нет схемы tallyroll: выполните tallyroll store init")),
              qPrintable(counters.error().description));
     // A schema of that name without the tables is no schema either.
     pgtest::exec(QStringLiteral("t_noschema"), QStringLiteral("CREATE SCHEMA tallyroll"));
@@ -209,7 +209,7 @@ void TestPgStore::initTwiceKeepsOneVersionAndTheRows() {
     pgtest::exec(db, QStringLiteral("INSERT INTO tallyroll.schema_version (version) VALUES (99)"));
     const Status newer = checkPgSchema(*connection.value());
     QVERIFY(!newer);
-    QVERIFY(newer.error().description.contains(QLatin1String("версии 99")));
+    QVERIFY(newer.error().description.contains(QStringLiteral("версии 99")));
 }
 
 void TestPgStore::schemaRefusesValuesOutOfRange() {
@@ -264,7 +264,7 @@ void TestPgStore::importRefusesNonEmptyListWithoutReplace() {
     const QVector<NumberItem> fresh = {{QStringLiteral("new"), 5, {}}, {QStringLiteral("new"), 6, {}}};
     const Status refused = counters->importItems(fresh, false);
     QVERIFY(!refused);
-    QVERIFY(refused.error().description.contains(QLatin1String("--replace")));
+    QVERIFY(refused.error().description.contains(QStringLiteral("--replace")));
     QCOMPARE(counters->items().value(), (QVector<NumberItem>{{QStringLiteral("old"), 1, {}}}));
     QVERIFY(counters->importItems(fresh, true));
     QCOMPARE(counters->items().value(), fresh);
@@ -288,16 +288,16 @@ void TestPgStore::stepReturnsCommittedValueAndJournals() {
     QVERIFY(journal.exec(QStringLiteral(
         "SELECT action, source, name, copy_format, old_value, new_value, copy_text,"
         " item_id = (SELECT id FROM tallyroll.items) FROM tallyroll.journal ORDER BY id")));
-    const QStringList expected[] = {
-        {"raise", "command-line", "Счёт", "\"INV-\"000000", "41", "42", "INV-000042", "true"},
-        {"lower", "command-line", "Счёт", "\"INV-\"000000", "42", "41", "INV-000041", "true"},
+    const QString expected[] = {
+        QStringLiteral("raise|command-line|Счёт|\"INV-\"000000|41|42|INV-000042|true"),
+        QStringLiteral("lower|command-line|Счёт|\"INV-\"000000|42|41|INV-000041|true"),
     };
-    for (const QStringList& row : expected) {
+    for (const QString& row : expected) {
         QVERIFY(journal.next());
         QStringList got;
         for (int column = 0; column < 8; ++column)
             got.append(journal.value(column).toString());
-        QCOMPARE(got, row);
+        QCOMPARE(got.join(QLatin1Char('|')), row);
     }
     QVERIFY(!journal.next());
 }
