@@ -86,6 +86,12 @@ expect 0 "INV-000042" "" copy "Счёт"
 on_bus && pass "copy started the program" || fail "the program is not on the bus after copy"
 main_pid=$(program_pid)
 [ -n "$main_pid" ] && pids+=("$main_pid")
+# A session of its own: closing the terminal that ran the command (its
+# session's hang-up) never reaches the program.
+session_of() { sed -E 's/.*\) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f4; }
+[ -n "$main_pid" ] && [ -n "$(session_of "$main_pid")" ] && [ "$(session_of "$main_pid")" != "$(session_of $$)" ] &&
+    pass "the program copy started runs in a session of its own" ||
+    fail "the program copy started shares the command's session ($(session_of "$main_pid"))"
 clip() { xclip -o -selection clipboard 2>/dev/null; }
 clip_is() { [ "$(clip)" = "$1" ]; }
 wait_for 5 clip_is "INV-000042" && pass "copy put the text on the clipboard" || fail "clipboard: '$(clip)'"
