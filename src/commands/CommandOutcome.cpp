@@ -1,13 +1,10 @@
 #include "commands/CommandOutcome.h"
 
+#include "support/TextUtils.h"
 
 namespace tally {
 
 namespace {
-
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 QString oneLine(QString text) {
     for (QChar& c : text) {
