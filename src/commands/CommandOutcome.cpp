@@ -1,5 +1,6 @@
 #include "commands/CommandOutcome.h"
 
+#include "support/TextUtils.h"
 
 namespace tally {
 
