@@ -188,7 +188,9 @@ MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const Q
         if (!copyValue())
             outcome.result = NamedResult::CopyFailed;
         break;
-    default:
+    case ItemCommand::Add:
+    case ItemCommand::Edit:
+    case ItemCommand::Delete:
         execute(command);
         break;
     }

@@ -299,8 +299,10 @@ void MainWindow::onTrayMenuEntry(TrayMenuEntry entry) {
     case TrayMenuEntry::Exit:
         exit();
         break;
-    default:
-        break;
+    case TrayMenuEntry::SeparatorAfterOpen:
+    case TrayMenuEntry::SeparatorBeforeHelp:
+    case TrayMenuEntry::Help:
+        break; // separators and the submenu's own entry start nothing
     }
 }
 
@@ -313,7 +315,7 @@ void MainWindow::onHelpMenuEntry(HelpMenuEntry entry) {
         showAboutBox(
             desktop::resourceText(QStringLiteral("DESCRIPTION"), QStringLiteral("TEXT_DATABLOCK")));
         break;
-    default:
+    case HelpMenuEntry::Separator:
         break;
     }
 }

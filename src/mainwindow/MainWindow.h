@@ -43,7 +43,6 @@ public:
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
-        // How long to look for a tray that comes up after the program.
     };
 
     // Runs the load sequence; show() follows, and the first turn of the

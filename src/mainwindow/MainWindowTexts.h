@@ -50,6 +50,8 @@ inline constexpr char AutostartOnFailed[] =
 inline constexpr char AutostartOffFailed[] =
     "Не удалось выключить запуск при входе в систему: папка автозапуска закрыта для записи "
     "или в ней лежит чужой файл tallyroll.desktop.";
+// A failed save follows the data file's path and two line breaks.
+inline constexpr char SaveFailed[] = "\n\nНе удалось сохранить файл данных.";
 inline constexpr char CopyFailed[] =
     "Не удалось скопировать элемент, применив к нему настроенный формат.";
 
