@@ -4,16 +4,19 @@
 #include "desktop/AppIcon.h"
 #include "desktop/QtTranslations.h"
 #include "support/AppObject.h"
-#include "dbus/CountersBus.h"
+#include "dbus/CountersService.h"
 #include "app/DataDirectory.h"
 #include "app/FontConfigWarmup.h"
 #include "app/SessionEnd.h"
 #include "app/TrayResidence.h"
 #include "mainwindow/WindowCounterCommands.h"
 
+#include "counters_interface.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <cstdio>
 
 namespace tally {
@@ -23,7 +26,26 @@ namespace {
 QString g_dataDirectory;
 } // namespace
 
-int runApplication(int argc, char** argv) {
+namespace {
+
+// Asks the copy that holds the single-instance claim to show its window.
+// Quietly nothing when it cannot be reached (no session bus) or does not
+// answer soon (a dialog of its own is open; it shows the window once that
+// is done): the second start ends either way, without a word.
+void showRunningWindow() {
+    constexpr int AnswerWaitMs = 3000;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    const QDBusMessage show = QDBusMessage::createMethodCall(
+        QString::fromLatin1(bus::ServiceName), QString::fromLatin1(bus::ObjectPath),
+        QString::fromLatin1(CountersProxy::staticInterfaceName()), QStringLiteral("Show"));
+    bus.call(show, QDBus::Block, AnswerWaitMs);
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv, SecondStart secondStart) {
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
     desktop::installQtRussian(application);
@@ -35,8 +57,11 @@ int runApplication(int argc, char** argv) {
     // The services, and with them the single-instance claim, live until the
     // process ends.
     desktop::RealDesktopServices desktop;
-    if (!desktop.singleInstanceGuard().claimInstance(app.guid))
+    if (!desktop.singleInstanceGuard().claimInstance(app.guid)) {
+        if (secondStart == SecondStart::ShowRunningWindow)
+            showRunningWindow();
         return 0;
+    }
     // Everything from here on may show text.
     fontConfig.wait();
     g_dataDirectory =
@@ -59,7 +84,7 @@ int runApplication(int argc, char** argv) {
     // Scripts reach the window through the session bus. Without a bus the
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);
-    CountersBusService busService(busCommands);
+    CountersService busService(busCommands);
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         if (const QString refused = busService.publish(bus); !refused.isEmpty())

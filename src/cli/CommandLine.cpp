@@ -2,6 +2,8 @@
 
 #include "AppInfo.h"
 #include "cli/StoreCommand.h"
+#include "support/AppObject.h"
+#include "support/TextUtils.h"
 
 namespace tally {
 
@@ -19,10 +21,6 @@ constexpr CommandWord CommandWords[] = {
     {"raise", CommandKind::Raise, true, true}, {"lower", CommandKind::Lower, true, true},
     {"copy", CommandKind::Copy, true, false},  {"show", CommandKind::Show, false, false},
 };
-
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 CommandLine usageError(QString reason) {
     CommandLine line;
@@ -63,6 +61,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             return usageError(QStringLiteral("лишний аргумент ") + quoted(arguments.at(1)));
         CommandLine line;
         line.kind = CommandKind::Version;
+        return line;
+    }
+    if (first == QLatin1String(AutostartOption)) {
+        if (arguments.size() > 1)
+            return usageError(QStringLiteral("лишний аргумент ") + quoted(arguments.at(1)));
+        CommandLine line;
+        line.fromAutostart = true;
         return line;
     }
     // Qt's own options for the tray start ("-platform xcb", "-style ...").

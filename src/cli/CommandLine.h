@@ -42,6 +42,9 @@ struct CommandLine {
     StoreAction storeAction = StoreAction::Show;
     QString storeFile; // store import/export FILE
     bool replace = false; // store import --replace
+    // The tray start of the log-in's autostart entry: a copy already running
+    // is left alone. A start from the menu shows the running copy's window.
+    bool fromAutostart = false;
     // Set when the line is not a valid command: the one-line reason.
     QString usageError;
 
@@ -53,7 +56,8 @@ struct CommandLine {
 // Parses the arguments after the program name. No arguments is the tray
 // start; so is a first argument with a single dash that is not one of ours
 // (Qt's own options such as "-platform xcb" keep working). "--" ends the
-// options, so a name may begin with a dash. "--store URL" may come first.
+// options, so a name may begin with a dash. "--autostart" alone is the tray
+// start of the log-in's autostart entry. "--store URL" may come first.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // Runs the parsed command (not the tray start, help or version).

@@ -1,12 +1,6 @@
 #include "cli/ItemOutcomes.h"
 
-#include "vba/Format.h"
-
 namespace tally {
-
-QString errorText(const Error& error) {
-    return QString::number(error.number) + QLatin1Char(' ') + error.description;
-}
 
 std::optional<CommandOutcome> lookupFailure(const ExactNameMatch& match, const QString& name) {
     if (match.count == 0)
@@ -17,21 +11,12 @@ std::optional<CommandOutcome> lookupFailure(const ExactNameMatch& match, const Q
     return std::nullopt;
 }
 
-CommandOutcome copyTextOf(const NumberItem& item, const vba::LocaleProfile& locale) {
-    const Result<QString> text = vba::FormatItemValue(item.value, item.copyFormat, locale);
-    if (!text)
-        return CommandOutcome::failed(CommandFailure::FormatFailed,
-                                      formatFailedMessage(item.name, errorText(text.error())));
-    return CommandOutcome::success(text.value());
-}
-
 CommandOutcome listOutcome(const ItemCollection& items, const vba::LocaleProfile& locale) {
     CommandOutcome outcome;
     outcome.items.reserve(items.count());
     for (int row = 0; row < items.count(); ++row) {
         const NumberItem& item = items.item(row);
-        const Result<QString> text = vba::FormatItemValue(item.value, item.copyFormat, locale);
-        outcome.items.append({item.name, item.value, text.valueOr(QString())});
+        outcome.items.append({item.name, item.value, copyTextOf(item, locale).text});
     }
     return outcome;
 }

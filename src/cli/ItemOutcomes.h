@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandOutcome.h"
+#include "commands/CopyText.h"
 #include "store/ItemCollection.h"
 #include "store/ItemLookup.h"
 #include "support/Error.h"
@@ -13,14 +14,8 @@ namespace tally {
 // What list, get and a step report about items, the same whichever store
 // holds them.
 
-// "13 Type mismatch".
-QString errorText(const Error& error);
-
 // The failure when a name is carried by no row or by several.
 std::optional<CommandOutcome> lookupFailure(const ExactNameMatch& match, const QString& name);
-
-// The item's copy text, or the failure of its format.
-CommandOutcome copyTextOf(const NumberItem& item, const vba::LocaleProfile& locale);
 
 // Every row in the collection's order with its copy text; a format that
 // cannot render leaves the third field empty and the other items still list.

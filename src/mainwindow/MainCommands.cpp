@@ -1,8 +1,10 @@
 #include "mainwindow/MainCommands.h"
 
+#include "mainwindow/ItemActions.h"
 #include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/NumberList.h"
+#include "mainwindow/NumberListModel.h"
 #include "vba/Format.h"
 #include "store/ItemCollection.h"
 #include "store/ItemLookup.h"
@@ -49,25 +51,12 @@ void MainCommands::execute(ItemCommand command) {
         copyValue();
         break;
     case ItemCommand::Raise:
-        changeValue(+1);
+        stepSelected(StepDirection::Up);
         break;
     case ItemCommand::Lower:
-        changeValue(-1);
+        stepSelected(StepDirection::Down);
         break;
     }
-}
-
-int MainCommands::findChosenRow(const ItemCollection& items, ItemCollection::RowId id,
-                                const NumberItem& chosen) {
-    const int row = items.rowOf(id);
-    if (row >= 0)
-        return row;
-    for (int i = 0; i < items.count(); ++i) {
-        const NumberItem& item = items.item(i);
-        if (item.name == chosen.name && item.copyFormat == chosen.copyFormat)
-            return i;
-    }
-    return -1;
 }
 
 void MainCommands::addItem() {
@@ -95,7 +84,7 @@ void MainCommands::editItem(bool focusName) {
 
     std::optional<ItemCollection::RowId> editedId;
     m_s.applyChange([&](ItemCollection& items) {
-        const int row = findChosenRow(items, id, shown);
+        const int row = items.rowOf(id, shown);
         // An accepted edit whose item has gone is kept as a new row rather
         // than dropped.
         const int at = row >= 0 ? items.setItem(row, *accepted) : items.add(*accepted);
@@ -125,7 +114,7 @@ void MainCommands::deleteItem() {
 
     bool removed = false;
     m_s.applyChange([&](ItemCollection& items) {
-        const int row = findChosenRow(items, id, shown);
+        const int row = items.rowOf(id, shown);
         if (row < 0)
             return false; // already gone from the file
         items.removeAt(row);
@@ -138,7 +127,7 @@ void MainCommands::deleteItem() {
         m_s.list->clearSelection();
 }
 
-MainCommands::StepOutcome MainCommands::changeValue(int delta, bool alsoCopy) {
+MainCommands::StepOutcome MainCommands::stepSelected(StepDirection direction, bool alsoCopy) {
     const Running running(*this);
     StepOutcome outcome;
     const int selected = m_s.list->selectedRow();
@@ -150,13 +139,13 @@ MainCommands::StepOutcome MainCommands::changeValue(int delta, bool alsoCopy) {
         alsoCopy || m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier);
 
     outcome.saved = m_s.applyChange([&](ItemCollection& items) {
-        const int row = findChosenRow(items, id, shown);
+        const int row = items.rowOf(id, shown);
         if (row < 0)
             return false;
         // The step rule applies to the value the file holds now; a refused
         // step (at a bound) changes and saves nothing.
         const std::optional<qint32> next =
-            stepValue(items.item(row).value, delta > 0 ? StepDirection::Up : StepDirection::Down);
+            stepValue(items.item(row).value, direction);
         if (!next)
             return false;
         items.setValue(row, *next);
@@ -185,7 +174,8 @@ MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const Q
     switch (command) {
     case ItemCommand::Raise:
     case ItemCommand::Lower: {
-        const StepOutcome step = changeValue(command == ItemCommand::Raise ? +1 : -1, alsoCopy);
+        const StepOutcome step = stepSelected(
+            command == ItemCommand::Raise ? StepDirection::Up : StepDirection::Down, alsoCopy);
         if (!step.stepped)
             outcome.result = NamedResult::CannotStep;
         else if (!step.saved)
@@ -198,7 +188,9 @@ MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const Q
         if (!copyValue())
             outcome.result = NamedResult::CopyFailed;
         break;
-    default:
+    case ItemCommand::Add:
+    case ItemCommand::Edit:
+    case ItemCommand::Delete:
         execute(command);
         break;
     }
@@ -247,22 +239,18 @@ void MainCommands::listDoubleClick() {
     const int column = m_s.list->hitColumn();
     // The name and the value open the editor on themselves; the action
     // cells start their command.
-    if (column == ItemCollection::NameColumn)
+    if (column == NumberListModel::NameColumn)
         editItem(true);
-    else if (column == ItemCollection::ValueColumn)
+    else if (column == NumberListModel::ValueColumn)
         editItem(false);
     else if (const std::optional<ItemCommand> command = itemCommandOfColumn(column))
         execute(*command);
 }
 
-void MainCommands::prepareListMenu(QPoint pos) {
-    m_s.listMenu->setRowEntriesEnabled(m_s.list->rowAtY(pos.y()) >= 0);
-}
-
 void MainCommands::showListMenu(QPoint pos) {
     // The menu's own event loop: the rows stay as the user sees them.
     const Running running(*this);
-    prepareListMenu(pos);
+    m_s.itemActions->setRowActionsEnabled(m_s.list->rowAtY(pos.y()) >= 0);
     QWidget* viewport = m_s.list->viewport();
     m_s.listMenu->exec(viewport->mapToGlobal(pos));
 }

@@ -4,7 +4,9 @@
 #include "mainwindow/ItemEditorRunner.h"
 #include "desktop/DesktopServices.h"
 #include "vba/LocaleProfile.h"
+#include "store/DataStore.h"
 #include "store/ItemCollection.h"
+#include "store/ValueRule.h"
 
 #include <QPoint>
 #include <functional>
@@ -13,6 +15,7 @@ class QWidget;
 
 namespace tally {
 
+class ItemActions;
 class ListContextMenu;
 class NumberList;
 
@@ -20,21 +23,21 @@ class NumberList;
 // and double-clicks. Each acts on the item selected when it started (adding
 // needs none) and hands its change to the window's applyChange, which runs
 // it on the rows as the file holds them at that moment: the chosen item is
-// found there again by its RowId, else by name and copy format.
+// found there again as the collection finds the same item (ItemCollection::rowOf).
 //
 // While a command runs (its dialogs spin nested event loops) the window's
 // change watch stands still, so no reload lands between the user's choice
 // and the change.
 class MainCommands {
 public:
-    // One change to the rows; true when it changed something to save.
-    using Change = std::function<bool(ItemCollection&)>;
+    using Change = DataStore::Change;
 
     struct Surface {
         QWidget* owner = nullptr;
         NumberList* list = nullptr;
         ItemCollection* items = nullptr;
         ListContextMenu* listMenu = nullptr;
+        ItemActions* itemActions = nullptr;
         desktop::DesktopServices services;
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         ItemEditorRunner runEditor;
@@ -57,9 +60,10 @@ public:
         bool copied = false;  // a copy was asked for and made
         bool saved = false;
     };
-    // "+" and "-" on the selected row. The copy comes with Ctrl held, as
-    // for the keys, or when alsoCopy asks for it (a script's --copy).
-    StepOutcome changeValue(int delta, bool alsoCopy = false);
+    // Raises or lowers the selected row's value by one ("+" and "-"). The
+    // copy comes with Ctrl held, as for the keys, or when alsoCopy asks for
+    // it (a script's --copy).
+    StepOutcome stepSelected(StepDirection direction, bool alsoCopy = false);
     // True when the selected row's text reached the clipboard.
     bool copyValue();
 
@@ -80,16 +84,9 @@ public:
     // Enables the row entries when a row lies under the point (list
     // viewport coordinates), then shows the menu there and waits.
     void showListMenu(QPoint pos);
-    void prepareListMenu(QPoint pos);
 
     // A command (with any dialog it opened) is running.
     bool inProgress() const { return m_running > 0; }
-
-    // The chosen item in the rows: the row with its id, else the first with
-    // its name and copy format (its value may have changed meanwhile), else
-    // -1.
-    static int findChosenRow(const ItemCollection& items, ItemCollection::RowId id,
-                             const NumberItem& chosen);
 
 private:
     class Running;

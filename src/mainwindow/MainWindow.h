@@ -18,6 +18,7 @@ class QWindow;
 
 namespace tally {
 
+class ItemActions;
 class KeyPreview;
 class ListContextMenu;
 class MainToolbar;
@@ -42,7 +43,6 @@ public:
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
-        // How long to look for a tray that comes up after the program.
     };
 
     // Runs the load sequence; show() follows, and the first turn of the
@@ -82,6 +82,8 @@ public:
     bool saveItems();
 
     const QString& dataFilePath() const { return m_dataFilePath; }
+    // The VBA locale of the window's copies.
+    const vba::LocaleProfile& locale() const { return m_setup.locale; }
     bool exitRequested() const { return m_exitRequested; }
     bool isUnloaded() const { return m_unloaded; }
     // The data file could not be read: the window shows red.
@@ -91,6 +93,7 @@ public:
     DataStore& store() { return *m_store; }
     NumberList* numberList() const { return m_list; }
     MainToolbar* toolbar() const { return m_toolbar; }
+    ItemActions* itemActions() const { return m_itemActions; }
     ListContextMenu* listMenu() const { return m_listMenu; }
     WindowTray& tray() const { return *m_tray; }
     MainCommands& commands() const { return *m_commands; }
@@ -121,6 +124,7 @@ private:
     ItemCollection m_items;
     std::unique_ptr<DataStore> m_store;
     std::unique_ptr<WindowTray> m_tray;
+    ItemActions* m_itemActions = nullptr;
     MainToolbar* m_toolbar = nullptr;
     NumberList* m_list = nullptr;
     ListContextMenu* m_listMenu = nullptr;
