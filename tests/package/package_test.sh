@@ -127,8 +127,9 @@ grep -qF '"INV-"000000' "$work/description" || fail "the format example is mangl
 step "lintian"
 # Prints nothing when the package is clean; each tag kept on purpose is
 # overridden, with its reason, in packaging/debian/lintian-overrides.
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
-    || { cat "$work/lintian.log"; fail "lintian fails the package"; }
+# Its standard error only says that it runs as root, which CI does.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err" \
+    || { cat "$work/lintian.log" "$work/lintian.err"; fail "lintian fails the package"; }
 if [[ -s "$work/lintian.log" ]]; then
     cat "$work/lintian.log"
     fail "lintian reports on the package"
