@@ -69,4 +69,18 @@ expect '-dash' -- raise -- -
 # One name per command: nothing more after it but the options.
 expect '' -- get Nettle ''
 expect $'--copy\n--' -- raise Nettle -
+
+# Nothing the program offers is left out: every command of `tallyroll --help`
+# completes after "tallyroll", every option after "tallyroll" or one of its
+# commands.
+help=$("$bin_dir/tallyroll" --help)
+offered_commands=$(complete_words '')
+offered_options=$(for command in '' $offered_commands; do complete_words $command -; done | sort -u)
+for command in $(sed -n 's/^ *tallyroll \([a-z][a-z-]*\).*/\1/p' <<<"$help" | sort -u); do
+    grep -qx -- "$command" <<<"$offered_commands" || fail "the completion lacks the command $command"
+done
+for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+    grep -qx -- "$option" <<<"$offered_options" || fail "the completion lacks the option $option"
+done
+echo "ok: every command and option of --help"
 echo "PASS"
