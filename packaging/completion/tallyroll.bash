@@ -20,17 +20,23 @@ _tallyroll_names()
 # eval, so nothing typed on the line is ever run.
 _tallyroll_unquote()
 {
-    local word=$1
+    local word=$1 plain="" i
     case $word in
-        \'*) word=${word#\'} ;;
-        \"*) word=${word#\"} ;;
-        *) word=$(sed 's/\\\(.\)/\1/g' <<<"$word") ;;
+        \'*) plain=${word#\'} ;;
+        \"*) plain=${word#\"} ;;
+        *)
+            for ((i = 0; i < ${#word}; i++)); do
+                [[ ${word:i:1} == \\ ]] && i=$((i + 1))
+                plain+=${word:i:1}
+            done
+            ;;
     esac
-    printf '%s' "$word"
+    printf '%s' "$plain"
 }
 
 _tallyroll()
 {
+    # shellcheck disable=SC2034 # prev is set by _init_completion, unused here
     local cur prev words cword
     _init_completion -n =: || return
 
@@ -52,9 +58,9 @@ _tallyroll()
 
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
         else
-            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         fi
         return
     fi
@@ -67,7 +73,7 @@ _tallyroll()
     esac
 
     if [[ -z $after_dashes && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
     [[ -n $has_name ]] && return

@@ -75,6 +75,7 @@ expect $'--copy\n--' -- raise Nettle -
 # commands.
 help=$("$bin_dir/tallyroll" --help)
 offered_commands=$(complete_words '')
+# shellcheck disable=SC2086 # an empty command is left out, so "tallyroll -"
 offered_options=$(for command in '' $offered_commands; do complete_words $command -; done | sort -u)
 for command in $(sed -n 's/^ *tallyroll \([a-z][a-z-]*\).*/\1/p' <<<"$help" | sort -u); do
     grep -qx -- "$command" <<<"$offered_commands" || fail "the completion lacks the command $command"

@@ -23,7 +23,7 @@ else
     man_args=(-l "$page")
 fi
 # Wide lines, so that no entry wraps; plain text without overstrikes.
-LC_ALL=C.UTF-8 MANWIDTH=200 MAN_KEEP_FORMATTING= man --warnings -E UTF-8 "${man_args[@]}" \
+LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -E UTF-8 "${man_args[@]}" \
     2>"$work/warnings" | col -b >"$work/page"
 if [[ -s "$work/warnings" ]]; then
     cat "$work/warnings" >&2
