@@ -4,6 +4,7 @@
 #include "desktop/AppIcon.h"
 #include "desktop/QtTranslations.h"
 #include "support/AppObject.h"
+#include "dbus/CountersClient.h"
 #include "dbus/CountersService.h"
 #include "app/DataDirectory.h"
 #include "app/FontConfigWarmup.h"
@@ -11,12 +12,9 @@
 #include "app/TrayResidence.h"
 #include "mainwindow/WindowCounterCommands.h"
 
-#include "counters_interface.h"
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <cstdio>
 
 namespace tally {
@@ -34,13 +32,10 @@ namespace {
 // is done): the second start ends either way, without a word.
 void showRunningWindow() {
     constexpr int AnswerWaitMs = 3000;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    const QDBusMessage show = QDBusMessage::createMethodCall(
-        QString::fromLatin1(bus::ServiceName), QString::fromLatin1(bus::ObjectPath),
-        QString::fromLatin1(CountersProxy::staticInterfaceName()), QStringLiteral("Show"));
-    bus.call(show, QDBus::Block, AnswerWaitMs);
+    CountersClient(bus, AnswerWaitMs).show();
 }
 
 } // namespace
