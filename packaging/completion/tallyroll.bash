@@ -40,10 +40,11 @@ _tallyroll()
     local cur prev words cword
     _init_completion -n =: || return
 
-    local commands="list get raise lower copy show"
+    local commands="list get raise lower copy show store"
     local command="" after_dashes="" has_name="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
+            --store) [[ -z $command ]] && ((i++)) ;; # its URL is no command
             --) [[ -n $command ]] && after_dashes=1 ;;
             -*) ;;
             *)
@@ -58,7 +59,7 @@ _tallyroll()
 
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "--help --version --store" -- "$cur")
         else
             mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         fi
@@ -69,6 +70,17 @@ _tallyroll()
     case $command in
         raise | lower) options="--copy --" ;;
         get | copy) options="--" ;;
+        store)
+            # The store's actions, then files: no counter names here.
+            if [[ $cur == -* ]]; then
+                mapfile -t COMPREPLY < <(compgen -W "--replace" -- "$cur")
+            elif [[ -z $has_name ]]; then
+                mapfile -t COMPREPLY < <(compgen -W "init import export" -- "$cur")
+            else
+                _filedir
+            fi
+            return
+            ;;
         *) return ;;
     esac
 

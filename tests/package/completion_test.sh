@@ -50,8 +50,11 @@ expect() {
 
 # The words are the line as typed: quotes and backslashes included.
 expect 'raise' -- ra
-expect $'list\nget\nraise\nlower\ncopy\nshow' -- ''
-expect $'--help\n--version' -- -
+expect $'list\nget\nraise\nlower\ncopy\nshow\nstore' -- ''
+expect $'--help\n--version\n--store' -- -
+expect 'raise' -- --store file ra
+expect $'init\nimport\nexport' -- store ''
+expect '--replace' -- store import -
 expect $'--copy\n--' -- raise -
 expect '--' -- get -
 expect '' -- list ''
