@@ -1,7 +1,7 @@
 // Each hostile shape of data file must load or be refused within 2 s and
 // 256 MiB. Every shape is read in a child process of its own, so its peak
 // resident size (getrusage ru_maxrss) is its own. Then two writer processes
-// raise one counter through applyChange: raises per second, and whether
+// raise one counter through the store's transaction (apply): raises per second, and whether
 // every raise was counted.
 #include "store/DataFile.h"
 #include "store/DataStore.h"
@@ -134,10 +134,8 @@ void interleavedWriters(const QString& folder, int perWriter) {
             store.reloadIfChanged();
             int failed = 0;
             for (int i = 0; i < perWriter; ++i) {
-                const tally::Status st = store.applyChange([](tally::ItemCollection& c) {
-                    c.setValue(0, c.item(0).value + 1);
-                    return true;
-                });
+                const auto st = store.apply(tally::ItemOperation::step(
+                    items.rowId(0), items.item(0), tally::StepDirection::Up));
                 failed += st.ok() ? 0 : 1;
             }
             ::_exit(failed == 0 ? 0 : 1);

@@ -59,7 +59,7 @@ int runApplication(int argc, char** argv) {
     // Scripts reach the window through the session bus. Without a bus the
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);
-    CountersBusService busService(busCommands);
+    CountersBusService busService(busCommands, window.changeRunner());
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         if (const QString refused = busService.publish(bus); !refused.isEmpty())

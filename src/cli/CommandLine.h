@@ -32,6 +32,9 @@ struct CommandLine {
     CommandKind kind = CommandKind::StartTray;
     QString name;
     bool copy = false; // raise/lower --copy
+    // raise/lower --drop-unreadable-rows: a file that lost rows in the
+    // reading may be written over (it is kept beside it first).
+    bool dropUnreadableRows = false;
     // Set when the line is not a valid command: the one-line reason.
     QString usageError;
 

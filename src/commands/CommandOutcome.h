@@ -1,10 +1,15 @@
 #pragma once
 
+#include "support/Error.h"
+#include "store/ItemOperation.h"
+#include "store/Items.h"
 #include "store/ValueRule.h"
+#include "vba/LocaleProfile.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace tally {
 
@@ -17,7 +22,10 @@ enum class CommandFailure {
     CannotStep,   // at 0 or 2147483647: nothing changed
     FormatFailed, // the copy format could not render the value
     CopyFailed,   // the clipboard refused, and the user cancelled the retry
-    FileFailed,   // the data file did not load or save
+    FileFailed,   // the data file did not load, could not be examined or saved
+    DataFileBusy, // another program held the data file longer than the wait
+    LockUnusable, // the lock file beside the data file cannot be used
+    ProgramBusy,  // the running program's other command took longer than the wait
     Unreachable,  // the running program could not be reached or started
 };
 
@@ -51,6 +59,22 @@ QString ambiguousNameMessage(const QString& name, int count);
 QString cannotStepMessage(const QString& name, StepDirection direction);
 QString formatFailedMessage(const QString& name, const QString& reason);
 QString copyFailedMessage(const QString& name);
+// "75 Path/File access error: ...": an Error as one line.
+QString errorText(const Error& error);
+// A change or a read of the data file at that path that failed with the
+// store's Error: a busy or unusable lock keeps its own failure and message,
+// anything else is a file failure.
+CommandOutcome dataFileFailure(const QString& dataFilePath, const Error& error);
+// The failure of a name that no row or several rows carry; nothing for one.
+std::optional<CommandOutcome> nameLookupFailure(const QString& name, int matches);
+// The item's copy text as a command's answer, or the format's failure.
+CommandOutcome copyTextOutcome(const NumberItem& item, const vba::LocaleProfile& locale);
+// A step's answer: the copy text of the item it stepped, or why nothing
+// moved (the named row gone under the lock, the value at its bound).
+CommandOutcome stepOutcome(const QString& name, StepDirection direction,
+                           const ChangeResult& result, const vba::LocaleProfile& locale);
+// The program's answer to a command that waited for another past the bound.
+CommandOutcome programBusy();
 
 // The standard output of a successful command: one line per item for list
 // ("name TAB value TAB copy text"), else the copy text alone. A tab or line

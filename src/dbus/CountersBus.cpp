@@ -35,6 +35,9 @@ constexpr FailureName FailureNames[] = {
     {CommandFailure::NoSuchItem, "NoSuchItem"}, {CommandFailure::AmbiguousName, "AmbiguousName"},
     {CommandFailure::CannotStep, "CannotStep"}, {CommandFailure::FormatFailed, "FormatFailed"},
     {CommandFailure::CopyFailed, "CopyFailed"}, {CommandFailure::FileFailed, "FileFailed"},
+    {CommandFailure::DataFileBusy, "DataFileBusy"},
+    {CommandFailure::LockUnusable, "LockUnusable"},
+    {CommandFailure::ProgramBusy, "ProgramBusy"},
 };
 
 } // namespace
@@ -76,8 +79,9 @@ void registerBusTypes() {
 
 // --- the running program's side
 
-CountersBusService::CountersBusService(CounterCommands& target, QObject* parent)
-    : QObject(parent), m_target(target) {
+CountersBusService::CountersBusService(CounterCommands& target, ChangeRunner& runner,
+                                       QObject* parent)
+    : QObject(parent), m_target(target), m_runner(runner) {
     registerBusTypes();
 }
 
@@ -103,13 +107,43 @@ QString CountersBusService::publish(QDBusConnection connection) {
     return {};
 }
 
+namespace {
+
+QString errorNameOf(const CommandOutcome& outcome) {
+    const QString name = busErrorName(outcome.failure);
+    return name.isEmpty() ? QStringLiteral("org.freedesktop.DBus.Error.Failed") : name;
+}
+
+} // namespace
+
 QString CountersBusService::reply(const CommandOutcome& outcome) {
     if (!outcome.ok() && calledFromDBus())
-        sendErrorReply(busErrorName(outcome.failure).isEmpty()
-                           ? QStringLiteral("org.freedesktop.DBus.Error.Failed")
-                           : busErrorName(outcome.failure),
-                       outcome.message);
+        sendErrorReply(errorNameOf(outcome), outcome.message);
     return outcome.text;
+}
+
+QString CountersBusService::runInTurn(std::function<CommandOutcome()> command, bool hasText) {
+    if (m_runner.idle()) {
+        // Nothing runs or waits: at once, in a turn of its own.
+        std::optional<CommandOutcome> outcome;
+        m_runner.submit([&] { outcome = command(); }, [] {});
+        return reply(*outcome);
+    }
+    // A call that is not over the bus is its caller's own: it cannot wait.
+    if (!calledFromDBus())
+        return reply(programBusy());
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    const QDBusConnection bus = connection();
+    const auto answer = [call, bus, hasText](const CommandOutcome& outcome) {
+        if (!outcome.ok())
+            bus.send(call.createErrorReply(errorNameOf(outcome), outcome.message));
+        else
+            bus.send(hasText ? call.createReply(outcome.text) : call.createReply());
+    };
+    m_runner.submit([command = std::move(command), answer]() mutable { answer(command()); },
+                    [answer] { answer(programBusy()); });
+    return {};
 }
 
 QList<ListedItem> CountersBusService::List() {
@@ -123,19 +157,21 @@ QString CountersBusService::Get(const QString& name) {
 }
 
 QString CountersBusService::Raise(const QString& name, bool copy) {
-    return reply(m_target.step(name, StepDirection::Up, copy));
+    return runInTurn([this, name, copy] { return m_target.step(name, StepDirection::Up, copy); },
+                     true);
 }
 
 QString CountersBusService::Lower(const QString& name, bool copy) {
-    return reply(m_target.step(name, StepDirection::Down, copy));
+    return runInTurn([this, name, copy] { return m_target.step(name, StepDirection::Down, copy); },
+                     true);
 }
 
 QString CountersBusService::Copy(const QString& name) {
-    return reply(m_target.copy(name));
+    return runInTurn([this, name] { return m_target.copy(name); }, true);
 }
 
 void CountersBusService::Show() {
-    reply(m_target.show());
+    runInTurn([this] { return m_target.show(); }, false);
 }
 
 // --- the client's side

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "commands/ChangeRunner.h"
 #include "commands/CounterCommands.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 namespace tally {
@@ -32,11 +34,18 @@ void registerBusTypes();
 // each method handing its command to the target and a failure back as a
 // D-Bus error named after it (io.github.duskfield.tallyroll.Error.NoSuchItem,
 // ...), with the one-line message.
+//
+// Raise, Lower, Copy and Show go through the program's change runner: one
+// that arrives while a change or a dialog is in progress (also inside that
+// dialog's nested event loop) is answered later (a delayed reply), after the
+// running change and the calls queued before it, or "ProgramBusy" once it
+// has waited ChangeRunner::QueueWaitLimit. List and Get only read: they are
+// answered at once, from the file as it is now.
 class CountersBusService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.github.duskfield.tallyroll.Counters")
 public:
-    explicit CountersBusService(CounterCommands& target, QObject* parent = nullptr);
+    CountersBusService(CounterCommands& target, ChangeRunner& runner, QObject* parent = nullptr);
     ~CountersBusService() override;
 
     // Puts the object on the connection and claims the service name. The
@@ -53,8 +62,12 @@ public Q_SLOTS:
 
 private:
     QString reply(const CommandOutcome& outcome);
+    // Runs the command through the runner: at once, or later with a
+    // delayed reply carrying its text (hasText) or nothing.
+    QString runInTurn(std::function<CommandOutcome()> command, bool hasText);
 
     CounterCommands& m_target;
+    ChangeRunner& m_runner;
     std::optional<QDBusConnection> m_connection;
 };
 

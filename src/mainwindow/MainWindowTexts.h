@@ -43,6 +43,11 @@ inline constexpr char AutostartOnFailed[] =
 inline constexpr char AutostartOffFailed[] =
     "Не удалось выключить запуск при входе в систему: папка автозапуска закрыта для записи "
     "или в ней лежит чужой файл tallyroll.desktop.";
+// The first save over a data file that had rows it could not read; the
+// kept old file's path follows after a blank line.
+inline constexpr char SkippedRowsDropped[] =
+    "Часть строк файла данных прочитать не удалось, и в сохранённом файле их нет. "
+    "Прежний файл со всеми строками сохранён рядом:";
 inline constexpr char CopyFailed[] =
     "Не удалось скопировать элемент, применив к нему настроенный формат.";
 

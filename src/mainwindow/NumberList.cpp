@@ -2,7 +2,7 @@
 
 #include "mainwindow/ItemCommand.h"
 #include "mainwindow/MainWindowTexts.h"
-#include "mainwindow/MainCommands.h"
+#include "store/ItemOperation.h"
 #include "mainwindow/NumberListModel.h"
 #include "desktop/KeyModifiers.h"
 #include "desktop/Twips.h"
@@ -83,7 +83,7 @@ void NumberList::rememberSelection() {
 void NumberList::restoreSelection() {
     if (!m_resetSelectedId)
         return;
-    const int row = MainCommands::findChosenRow(*m_items, *m_resetSelectedId, m_resetSelectedItem);
+    const int row = findChosenRow(*m_items, *m_resetSelectedId, m_resetSelectedItem);
     m_resetSelectedId.reset();
     if (row >= 0)
         selectRow(row);

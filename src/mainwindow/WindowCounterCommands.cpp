@@ -8,58 +8,45 @@
 
 namespace tally {
 
-namespace {
-
-QString errorText(const Error& error) {
-    return QString::number(error.number) + QLatin1Char(' ') + error.description;
-}
-
-} // namespace
-
 WindowCounterCommands::WindowCounterCommands(MainWindow& window) : m_window(window) {}
 
-CommandOutcome WindowCounterCommands::copyTextOf(int row) const {
-    const NumberItem& item = m_window.items().item(row);
-    const Result<QString> text =
-        vba::FormatItemValue(item.value, item.copyFormat, vba::LocaleProfile::current());
-    if (!text)
-        return CommandOutcome::failed(CommandFailure::FormatFailed,
-                                      formatFailedMessage(item.name, errorText(text.error())));
-    return CommandOutcome::success(text.value());
+std::optional<CommandOutcome> WindowCounterCommands::catchUpFailure() {
+    if (Status fresh = m_window.catchUp(); !fresh)
+        return dataFileFailure(m_window.dataFilePath(), fresh.error());
+    return std::nullopt;
 }
 
 CommandOutcome WindowCounterCommands::list() {
-    m_window.refreshTick();
+    if (std::optional<CommandOutcome> failure = catchUpFailure())
+        return *failure;
     CommandOutcome outcome;
     const ItemCollection& items = m_window.items();
     for (int row = 0; row < items.count(); ++row) {
         const NumberItem& item = items.item(row);
-        outcome.items.append({item.name, item.value, copyTextOf(row).text});
+        outcome.items.append({item.name, item.value, copyTextOutcome(item, vba::LocaleProfile::current()).text});
     }
     return outcome;
 }
 
 CommandOutcome WindowCounterCommands::get(const QString& name) {
-    m_window.refreshTick();
+    if (std::optional<CommandOutcome> failure = catchUpFailure())
+        return *failure;
     const ExactNameMatch match = findExactName(m_window.items(), name);
-    if (match.count == 0)
-        return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
-    if (match.count > 1)
-        return CommandOutcome::failed(CommandFailure::AmbiguousName,
-                                      ambiguousNameMessage(name, match.count));
-    return copyTextOf(match.row);
+    if (std::optional<CommandOutcome> failure = nameLookupFailure(name, match.count))
+        return *failure;
+    return copyTextOutcome(m_window.items().item(match.row), vba::LocaleProfile::current());
 }
 
 CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& name, bool copy) {
-    m_window.refreshTick();
+    if (std::optional<CommandOutcome> failure = catchUpFailure())
+        return *failure;
     const MainCommands::NamedOutcome ran = m_window.commands().runOnNamed(command, name, copy);
     using Result = MainCommands::NamedResult;
     switch (ran.result) {
     case Result::NoSuchItem:
-        return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
     case Result::AmbiguousName:
-        return CommandOutcome::failed(CommandFailure::AmbiguousName,
-                                      ambiguousNameMessage(name, ran.matches));
+        return nameLookupFailure(name, ran.matches)
+            .value_or(CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name)));
     case Result::CannotStep:
         return CommandOutcome::failed(CommandFailure::CannotStep,
                                       cannotStepMessage(name, command == ItemCommand::Raise
@@ -68,18 +55,13 @@ CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& na
     case Result::CopyFailed:
         return CommandOutcome::failed(CommandFailure::CopyFailed, copyFailedMessage(name));
     case Result::SaveFailed:
-        return CommandOutcome::failed(CommandFailure::FileFailed,
-                                      QStringLiteral("файл данных ") + m_window.dataFilePath() +
-                                          QStringLiteral(": не сохранён"));
+        return dataFileFailure(m_window.dataFilePath(), ran.error);
     case Result::Done:
         break;
     }
-    // The row the command ran on is still selected, wherever the step or a
-    // reload during a Retry/Cancel box moved it.
-    const int row = m_window.numberList()->selectedRow();
-    return row >= 0 ? copyTextOf(row) : CommandOutcome::success({});
+    // The item the command acted on, as it is now: never "the selected row".
+    return copyTextOutcome(ran.item, vba::LocaleProfile::current());
 }
-
 CommandOutcome WindowCounterCommands::step(const QString& name, StepDirection direction,
                                            bool copy) {
     return run(direction == StepDirection::Up ? ItemCommand::Raise : ItemCommand::Lower, name,

@@ -14,7 +14,7 @@ namespace tally {
 namespace {
 
 Error lockError(const QString& path, const QString& why) {
-    return Error{err::FileError, QStringLiteral("Path/File access error: %1: %2").arg(path, why)};
+    return Error{err::LockFileUnusable, QStringLiteral("%1: %2").arg(path, why)};
 }
 
 QString systemError(int code) {
@@ -56,8 +56,10 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const QString& lockPath,
         }
         if (Clock::now() >= deadline) {
             ::close(fd);
-            return lockError(lockPath,
-                             QStringLiteral("another program is writing the file; try again"));
+            return Error{err::DataFileBusy,
+                         QStringLiteral("Permission denied: %1: another program is writing the "
+                                        "file; try again")
+                             .arg(lockPath)};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -204,11 +204,10 @@ void TestFileCommands::aCommandAndTheWindowBothCount() {
     for (int round = 0; round < 50; ++round) {
         FileCommands command(m_path, locale());
         QVERIFY(command.step(S("Счёт"), StepDirection::Up, false).ok());
-        const Status saved = applyToDataFile(window, [](ItemCollection& items) {
-            items.setValue(0, items.item(0).value + 1);
-            return true;
-        });
+        const Result<ChangeResult> saved = window.apply(
+            ItemOperation::step(windowRows.rowId(0), windowRows.item(0), StepDirection::Up));
         QVERIFY(saved.ok());
+        QCOMPARE(saved.value().item.value, 10 + 2 * (round + 1));
     }
     QCOMPARE(fileItems(m_path), (QVector<NumberItem>{{S("Счёт"), 110, QString()}}));
 }

@@ -1,7 +1,10 @@
 // Several writers on one data file: every step kept.
 #include "store/DataFile.h"
 #include "store/DataStore.h"
+#include "store/ItemLookup.h"
 #include "store/WriterLock.h"
+
+#include <QSignalSpy>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,7 +15,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using tally::ChangeResult;
 using tally::DataStore;
+using tally::ItemOperation;
 using tally::ItemCollection;
 using tally::NumberItem;
 using tally::Status;
@@ -22,19 +27,18 @@ namespace {
 
 const tally::vba::LocaleProfile Locale = tally::vba::LocaleProfile::enUS();
 
-// "+" on the row named n: the step rule's upper bound is far away here.
-DataStore::Change raise(std::vector<int>* seen = nullptr) {
-    return [seen](ItemCollection& items) {
-        for (int row = 0; row < items.count(); ++row) {
-            if (items.name(row) == u"n"_s) {
-                items.setValue(row, items.item(row).value + 1);
-                if (seen)
-                    seen->push_back(items.item(row).value);
-                return true;
-            }
-        }
-        return false;
-    };
+// "+" on the row named n, as the rows last showed it: the store finds it
+// again by its id in the rows the file holds under the lock.
+tally::Result<ChangeResult> raise(DataStore& store, ItemCollection& items,
+                                  std::vector<int>* seen = nullptr) {
+    const int row = tally::findExactName(items, u"n"_s).row;
+    if (row < 0)
+        return tally::Error{-1, u"no row n"_s};
+    tally::Result<ChangeResult> raised = store.apply(
+        ItemOperation::step(items.rowId(row), items.item(row), tally::StepDirection::Up));
+    if (raised && seen)
+        seen->push_back(raised.value().item.value);
+    return raised;
 }
 
 int valueOnDisk(const QString& path) {
@@ -64,7 +68,7 @@ private Q_SLOTS:
             DataStore store(items, path, Locale);
             store.reloadIfChanged();
             for (int i = 0; i < PerWriter; ++i) {
-                const Status st = store.applyChange(raise(&seen[w]));
+                const auto st = raise(store, items, &seen[w]);
                 if (!st.ok()) {
                     ++failures;
                     errors[w] << st.error().description;
@@ -92,37 +96,43 @@ private Q_SLOTS:
         QVERIFY(!seen[0].empty() && !seen[1].empty());
     }
 
-    // A change that cannot take the lock fails in bounded time and keeps the
-    // step in the rows; the retry applies it again to what the other writer
-    // saved meanwhile, so both steps count.
-    void lockedOutChangeRetriedOnFreshRows() {
+    // A change that cannot take the lock fails in bounded time as "busy" and
+    // leaves nothing of itself in the rows; applying it again is a new
+    // change on what the other writer saved meanwhile, so both steps count
+    // once each.
+    void lockedOutChangeLeavesNothing() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
         QVERIFY(tally::writeDataFile(path, {{u"n"_s, 10, {}}}).ok());
         ItemCollection itemsA(QLocale(QLocale::English)), itemsB(QLocale(QLocale::English));
         DataStore a(itemsA, path, Locale), b(itemsB, path, Locale);
+        a.setLockPatience(std::chrono::milliseconds(50));
         QCOMPARE(a.reloadIfChanged(), DataStore::Poll::Loaded);
         QCOMPARE(b.reloadIfChanged(), DataStore::Poll::Loaded);
         QCOMPARE(a.lockFilePath(), path + u".lock"_s);
 
         auto held = WriterLock::acquire(a.lockFilePath(), std::chrono::milliseconds(0));
         QVERIFY(held.ok());
-        const Status lockedOut = a.applyChange(raise());
+        QSignalSpy changes(&itemsA, &ItemCollection::dataChanged);
+        const auto lockedOut = raise(a, itemsA);
         QVERIFY(!lockedOut.ok());
-        QCOMPARE(lockedOut.error().number, tally::err::FileError);
-        QCOMPARE(itemsA.item(0).value, 11);
+        QCOMPARE(lockedOut.error().number, tally::err::DataFileBusy);
+        QCOMPARE(itemsA.item(0).value, 10);
+        QCOMPARE(changes.count(), 0);
         QCOMPARE(valueOnDisk(path), 10);
         held.value().reset();
 
-        QVERIFY(b.applyChange(raise()).ok());
+        QVERIFY(raise(b, itemsB).ok());
         QCOMPARE(valueOnDisk(path), 11);
-        QVERIFY(a.save().ok());
+        const auto again = raise(a, itemsA);
+        QVERIFY(again.ok());
+        QCOMPARE(again.value().item.value, 12);
         QCOMPARE(valueOnDisk(path), 12);
         QCOMPARE(itemsA.item(0).value, 12);
         QCOMPARE(a.reloadIfChanged(), DataStore::Poll::Unchanged);
     }
 
-    // A change that changes nothing saves nothing; one on rows another
+    // An operation that changes nothing saves nothing; one on rows another
     // writer changed sees their rows first, with the usual model reset.
     void changeSeesTheFreshRows() {
         QTemporaryDir dir;
@@ -133,22 +143,20 @@ private Q_SLOTS:
         QCOMPARE(a.reloadIfChanged(), DataStore::Poll::Loaded);
         QCOMPARE(b.reloadIfChanged(), DataStore::Poll::Loaded);
         const auto version = a.lastVersion();
-        QVERIFY(a.applyChange([](ItemCollection&) { return false; }).ok());
+        const ItemOperation copied = ItemOperation::recordCopy(itemsA.rowId(0), itemsA.item(0));
+        const auto recorded = a.apply(copied);
+        QVERIFY(recorded.ok());
+        QVERIFY(!recorded.value().changed);
+        QCOMPARE(recorded.value().item, (NumberItem{u"n"_s, 1, {}}));
         QCOMPARE(a.lastVersion(), version);
 
-        QVERIFY(b.applyChange([](ItemCollection& items) {
-                     items.add(NumberItem{u"m"_s, 5, {}});
-                     return true;
-                 }).ok());
+        QVERIFY(b.apply(ItemOperation::add(NumberItem{u"m"_s, 5, {}})).ok());
         int resets = 0;
         connect(&itemsA, &ItemCollection::modelReset, this, [&] { ++resets; });
-        int countSeen = -1;
-        QVERIFY(a.applyChange([&](ItemCollection& items) {
-                     countSeen = items.count();
-                     return false;
-                 }).ok());
-        QCOMPARE(countSeen, 2);
+        QVERIFY(a.apply(copied).ok());
+        QCOMPARE(itemsA.count(), 2);
         QCOMPARE(resets, 1);
+        QCOMPARE(a.lastVersion(), b.lastVersion());
     }
 };
 
