@@ -1,7 +1,8 @@
 #include "cli/FileCommands.h"
 
+#include "commands/CommandFailures.h"
+#include "commands/CopyText.h"
 #include "store/ItemLookup.h"
-#include "vba/Format.h"
 
 #include <optional>
 
@@ -30,8 +31,7 @@ CommandOutcome FileCommands::list() {
         const NumberItem& item = m_items.item(row);
         // A format that cannot render leaves the third field empty: the
         // other items still list.
-        const Result<QString> text = vba::FormatItemValue(item.value, item.copyFormat, m_locale);
-        outcome.items.append({item.name, item.value, text.valueOr(QString())});
+        outcome.items.append({item.name, item.value, copyTextOf(item, m_locale).text});
     }
     return outcome;
 }
@@ -42,7 +42,7 @@ CommandOutcome FileCommands::get(const QString& name) {
     const ExactNameMatch match = findExactName(m_items, name);
     if (std::optional<CommandOutcome> failure = nameLookupFailure(name, match.count))
         return *failure;
-    return copyTextOutcome(m_items.item(match.row), m_locale);
+    return copyTextOf(m_items.item(match.row), m_locale);
 }
 
 CommandOutcome FileCommands::step(const QString& name, StepDirection direction, bool copy) {

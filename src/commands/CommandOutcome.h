@@ -1,15 +1,11 @@
 #pragma once
 
-#include "support/Error.h"
-#include "store/ItemOperation.h"
-#include "store/Items.h"
+#include "commands/CommandTexts.h"
 #include "store/ValueRule.h"
-#include "vba/LocaleProfile.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <optional>
 
 namespace tally {
 
@@ -51,30 +47,6 @@ struct CommandOutcome {
     static CommandOutcome success(QString text);
     static CommandOutcome failed(CommandFailure failure, QString message);
 };
-
-// The one-line messages, shared by the file runner and the running program
-// so a script sees the same text either way.
-QString noSuchItemMessage(const QString& name);
-QString ambiguousNameMessage(const QString& name, int count);
-QString cannotStepMessage(const QString& name, StepDirection direction);
-QString formatFailedMessage(const QString& name, const QString& reason);
-QString copyFailedMessage(const QString& name);
-// "75 Path/File access error: ...": an Error as one line.
-QString errorText(const Error& error);
-// A change or a read of the data file at that path that failed with the
-// store's Error: a busy or unusable lock keeps its own failure and message,
-// anything else is a file failure.
-CommandOutcome dataFileFailure(const QString& dataFilePath, const Error& error);
-// The failure of a name that no row or several rows carry; nothing for one.
-std::optional<CommandOutcome> nameLookupFailure(const QString& name, int matches);
-// The item's copy text as a command's answer, or the format's failure.
-CommandOutcome copyTextOutcome(const NumberItem& item, const vba::LocaleProfile& locale);
-// A step's answer: the copy text of the item it stepped, or why nothing
-// moved (the named row gone under the lock, the value at its bound).
-CommandOutcome stepOutcome(const QString& name, StepDirection direction,
-                           const ChangeResult& result, const vba::LocaleProfile& locale);
-// The program's answer to a command that waited for another past the bound.
-CommandOutcome programBusy();
 
 // The standard output of a successful command: one line per item for list
 // ("name TAB value TAB copy text"), else the copy text alone. A tab or line

@@ -3,7 +3,8 @@
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberList.h"
-#include "vba/Format.h"
+#include "commands/CommandFailures.h"
+#include "commands/CopyText.h"
 #include "store/ItemLookup.h"
 
 namespace tally {
@@ -23,7 +24,7 @@ CommandOutcome WindowCounterCommands::list() {
     const ItemCollection& items = m_window.items();
     for (int row = 0; row < items.count(); ++row) {
         const NumberItem& item = items.item(row);
-        outcome.items.append({item.name, item.value, copyTextOutcome(item, vba::LocaleProfile::current()).text});
+        outcome.items.append({item.name, item.value, copyTextOf(item, m_window.locale()).text});
     }
     return outcome;
 }
@@ -34,7 +35,7 @@ CommandOutcome WindowCounterCommands::get(const QString& name) {
     const ExactNameMatch match = findExactName(m_window.items(), name);
     if (std::optional<CommandOutcome> failure = nameLookupFailure(name, match.count))
         return *failure;
-    return copyTextOutcome(m_window.items().item(match.row), vba::LocaleProfile::current());
+    return copyTextOf(m_window.items().item(match.row), m_window.locale());
 }
 
 CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& name, bool copy) {
@@ -60,7 +61,7 @@ CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& na
         break;
     }
     // The item the command acted on, as it is now: never "the selected row".
-    return copyTextOutcome(ran.item, vba::LocaleProfile::current());
+    return copyTextOf(ran.item, m_window.locale());
 }
 CommandOutcome WindowCounterCommands::step(const QString& name, StepDirection direction,
                                            bool copy) {

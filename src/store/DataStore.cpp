@@ -1,13 +1,13 @@
 #include "store/DataStore.h"
 
 #include "support/AtomicFile.h"
+#include "support/FileError.h"
 #include "store/DataFile.h"
 #include "store/WriterLock.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace tally {
@@ -20,7 +20,7 @@ constexpr std::chrono::seconds StaleTemporaryAge{60};
 
 Error unreadableFile(const QString& path) {
     return Error{err::DataFileUnreadable,
-                 QStringLiteral("Path/File access error: %1: the file does not load").arg(path)};
+                 fileAccessError(path, QStringLiteral("the file does not load")).description};
 }
 
 } // namespace
@@ -99,8 +99,7 @@ Result<std::optional<FileVersion>> DataStore::examine() const {
     if (code == ENOENT)
         return std::optional<FileVersion>();
     return Error{err::DataFileUnexaminable,
-                 QStringLiteral("Path/File access error: %1: %2")
-                     .arg(m_dataFilePath, QString::fromLocal8Bit(std::strerror(code)))};
+                 fileAccessError(m_dataFilePath, systemErrorText(code)).description};
 }
 
 Status DataStore::catchUp() {

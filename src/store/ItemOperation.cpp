@@ -2,6 +2,19 @@
 
 namespace tally {
 
+namespace {
+
+// An operation on a row the user or a script chose.
+ItemOperation addressed(ItemOperation::Kind kind, ItemCollection::RowId row, NumberItem chosen) {
+    ItemOperation op;
+    op.kind = kind;
+    op.row = row;
+    op.chosen = std::move(chosen);
+    return op;
+}
+
+} // namespace
+
 ItemOperation ItemOperation::add(NumberItem item) {
     ItemOperation op;
     op.kind = Kind::Add;
@@ -10,38 +23,24 @@ ItemOperation ItemOperation::add(NumberItem item) {
 }
 
 ItemOperation ItemOperation::edit(ItemCollection::RowId row, NumberItem chosen, NumberItem item) {
-    ItemOperation op;
-    op.kind = Kind::Edit;
-    op.row = row;
-    op.chosen = std::move(chosen);
+    ItemOperation op = addressed(Kind::Edit, row, std::move(chosen));
     op.item = std::move(item);
     return op;
 }
 
 ItemOperation ItemOperation::remove(ItemCollection::RowId row, NumberItem chosen) {
-    ItemOperation op;
-    op.kind = Kind::Delete;
-    op.row = row;
-    op.chosen = std::move(chosen);
-    return op;
+    return addressed(Kind::Delete, row, std::move(chosen));
 }
 
 ItemOperation ItemOperation::step(ItemCollection::RowId row, NumberItem chosen,
                                   StepDirection direction) {
-    ItemOperation op;
-    op.kind = Kind::Step;
-    op.row = row;
-    op.chosen = std::move(chosen);
+    ItemOperation op = addressed(Kind::Step, row, std::move(chosen));
     op.direction = direction;
     return op;
 }
 
 ItemOperation ItemOperation::recordCopy(ItemCollection::RowId row, NumberItem chosen) {
-    ItemOperation op;
-    op.kind = Kind::RecordCopy;
-    op.row = row;
-    op.chosen = std::move(chosen);
-    return op;
+    return addressed(Kind::RecordCopy, row, std::move(chosen));
 }
 
 int findChosenRow(const ItemCollection& rows, ItemCollection::RowId id, const NumberItem& chosen) {

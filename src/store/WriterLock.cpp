@@ -1,8 +1,9 @@
 #include "store/WriterLock.h"
 
+#include "support/FileError.h"
+
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,12 +14,10 @@ namespace tally {
 
 namespace {
 
-Error lockError(const QString& path, const QString& why) {
-    return Error{err::LockFileUnusable, QStringLiteral("%1: %2").arg(path, why)};
-}
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+// The lock's two failures keep numbers of their own: a busy file is no
+// broken one, and neither is a missing item.
+Error lockUnusable(const QString& path, const QString& why) {
+    return Error{err::LockFileUnusable, path + QStringLiteral(": ") + why};
 }
 
 } // namespace
@@ -37,11 +36,11 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const QString& lockPath,
     if (fd < 0 && (errno == EROFS || errno == EACCES))
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return lockError(lockPath, systemError(errno));
+        return lockUnusable(lockPath, systemErrorText(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return lockError(lockPath, QStringLiteral("the lock file is not a regular file"));
+        return lockUnusable(lockPath, QStringLiteral("the lock file is not a regular file"));
     }
 
     using Clock = std::chrono::steady_clock;
@@ -52,14 +51,14 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const QString& lockPath,
         const int code = errno;
         if (code != EWOULDBLOCK && code != EINTR) {
             ::close(fd);
-            return lockError(lockPath, systemError(code));
+            return lockUnusable(lockPath, systemErrorText(code));
         }
         if (Clock::now() >= deadline) {
             ::close(fd);
             return Error{err::DataFileBusy,
-                         QStringLiteral("Permission denied: %1: another program is writing the "
-                                        "file; try again")
-                             .arg(lockPath)};
+                         fileAccessError(lockPath, QStringLiteral("another program is writing "
+                                                                  "the file; try again"))
+                             .description};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -3,6 +3,7 @@
 // by another program, and the user. The bus is played by the change runner
 // itself (what the service hands it), so each interleaving is driven step by
 // step, without sleeps.
+#include "commands/CommandFailures.h"
 #include "mainwindow/WindowCounterCommands.h"
 #include "mainwindow/harness/WindowHarness.h"
 #include "store/WriterLock.h"
@@ -53,6 +54,14 @@ void start(WindowHarness& h) {
     // A lock held by another program fails at once here: the wait itself
     // is the store's business, and a test waits for nothing.
     h.window->store().setLockPatience(0ms);
+}
+
+// Shown, with the keys going to it and X selected.
+void startShown(WindowHarness& h) {
+    start(h);
+    h.show();
+    h.open();
+    h.select(X);
 }
 
 std::unique_ptr<WriterLock> holdLock(WindowHarness& h) {
@@ -147,10 +156,7 @@ void TestTransactions::aCancelledScriptStepLeavesNothing() {
 // as the program always kept it; Retry instead saves it once.
 void TestTransactions::theUsersCancelledStepStaysShown() {
     WindowHarness h;
-    start(h);
-    h.show();
-    h.open();
-    h.select(X);
+    startShown(h);
     std::unique_ptr<WriterLock> held = holdLock(h);
     h.fake.errorReporter.answers = {ErrorChoice::Cancel};
     h.key(Qt::Key_Plus, Qt::ShiftModifier);
@@ -172,10 +178,7 @@ void TestTransactions::theUsersCancelledStepStaysShown() {
 // start nothing; the change watch stands still too.
 void TestTransactions::theUsersCommandsWaitTheirTurn() {
     WindowHarness h;
-    start(h);
-    h.show();
-    h.open();
-    h.select(X);
+    startShown(h);
     const QByteArray before = h.fileBytes();
     {
         const ChangeRunner::Turn scriptRunning(h.window->changeRunner());
@@ -194,10 +197,7 @@ void TestTransactions::theUsersCommandsWaitTheirTurn() {
 // while the editor is open (when the change watch stands still).
 void TestTransactions::readsCatchUpWhateverDialogIsOpen() {
     WindowHarness h;
-    start(h);
-    h.show();
-    h.open();
-    h.select(X);
+    startShown(h);
     WindowCounterCommands commands(*h.window);
     std::optional<CommandOutcome> got, listed;
     h.editor.answer = [&](const NumberItem&) -> std::optional<NumberItem> {
