@@ -40,7 +40,8 @@ endfunction()
 # A script that drives the real program (tests/system/lib.sh sets up its
 # display, bus and home). It gets the program and a work folder of its own;
 # status 77 is a skip, which the scripts give for a missing tool only off CI.
-# Sanitizer builds leave them out.
+# Sanitizer builds leave them out. Each has its own display, bus and folders,
+# so they run side by side with each other and with the other tests.
 function(tally_add_system_test name)
     cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT" "LABELS" ${ARGN})
     if(TALLYROLL_SANITIZE)
@@ -56,6 +57,5 @@ function(tally_add_system_test name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${labels}"
-        RUN_SERIAL TRUE
         SKIP_RETURN_CODE 77)
 endfunction()

@@ -3,6 +3,10 @@
 // resident size (getrusage ru_maxrss) is its own. Then two writer processes
 // raise one counter through the store's transaction (apply): raises per second, and whether
 // every raise was counted.
+//
+//   bench_hostile           exit 2 when a shape is over a bound
+//   bench_hostile --smoke   ten raises per writer, no bound judged: only that
+//                           every shape is read and every raise counted
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 #include "store/ItemCollection.h"
@@ -116,12 +120,13 @@ Outcome loadInChild(const QString& path) {
     return out;
 }
 
-// Two processes, each raising the one counter perWriter times.
-void interleavedWriters(const QString& folder, int perWriter) {
+// Two processes, each raising the one counter perWriter times. True when
+// every raise was saved and counted.
+bool interleavedWriters(const QString& folder, int perWriter) {
     const QString path = folder + u"/"_s + QString::fromLatin1(tally::DataFileName);
     if (!tally::writeDataFile(path, {{u"n"_s, 0, {}}})) {
         std::printf("could not write %s\n", qPrintable(path));
-        return;
+        return false;
     }
     QElapsedTimer timer;
     timer.start();
@@ -154,12 +159,14 @@ void interleavedWriters(const QString& folder, int perWriter) {
                 "%.2f s, %.0f raises/s\n",
                 perWriter, final, 2 * perWriter, allSaved ? "succeeded" : "did NOT succeed",
                 seconds, 2 * perWriter / seconds);
+    return allSaved && final == 2 * perWriter;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const bool smoke = argc > 1 && qstrcmp(argv[1], "--smoke") == 0;
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -172,6 +179,7 @@ int main(int argc, char** argv) {
         {"a file at the size limit, 1 KB names", fullSizeFile},
     };
     bool allWithin = true;
+    bool allRead = true;
     std::printf("%-46s %10s %9s %10s %s\n", "shape", "size MiB", "time s", "peak MiB", "outcome");
     for (const auto& [name, make] : shapes) {
         const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
@@ -185,12 +193,15 @@ int main(int argc, char** argv) {
         const bool within =
             o.status > -2 && o.seconds <= TimeBoundSeconds && o.maxRssMiB <= MemoryBoundMiB;
         allWithin = allWithin && within;
+        allRead = allRead && o.status > -2;
         const QByteArray outcome = o.status >= 0    ? "loaded " + QByteArray::number(o.status)
                                    : o.status == -1 ? QByteArray("refused")
                                                     : QByteArray("child failed");
         std::printf("%-46s %10.1f %9.3f %10.1f %s%s\n", name, double(bytes.size()) / 1048576.0,
                     o.seconds, o.maxRssMiB, outcome.constData(), within ? "" : "  OVER THE BOUND");
     }
-    interleavedWriters(dir.path(), 1000);
-    return allWithin ? 0 : 2;
+    const bool counted = interleavedWriters(dir.path(), smoke ? 10 : 1000);
+    if (!allRead || !counted)
+        return 1;
+    return allWithin || smoke ? 0 : 2;
 }

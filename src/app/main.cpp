@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     const tally::CommandLine line = tally::parseCommandLine(arguments);
     // No command: the program in the tray, exactly as before.
     if (line.ok() && line.kind == tally::CommandKind::StartTray)
-        return tally::runApplication(argc, argv);
+        return tally::runApplication(argc, argv,
+                                     line.fromAutostart ? tally::SecondStart::StaySilent
+                                                        : tally::SecondStart::ShowRunningWindow);
     return tally::runCommandLine(argc, argv, line);
 }

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "AppInfo.h"
+#include "support/AppObject.h"
 #include "support/TextUtils.h"
 
 namespace tally {
@@ -49,6 +50,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             return usageError(QStringLiteral("лишний аргумент ") + quoted(arguments.at(1)));
         CommandLine line;
         line.kind = CommandKind::Version;
+        return line;
+    }
+    if (first == QLatin1String(AutostartOption)) {
+        if (arguments.size() > 1)
+            return usageError(QStringLiteral("лишний аргумент ") + quoted(arguments.at(1)));
+        CommandLine line;
+        line.fromAutostart = true;
         return line;
     }
     // Qt's own options for the tray start ("-platform xcb", "-style ...").

@@ -45,6 +45,9 @@ inline QString clipboardRefused() {
 inline QString readMeNotFound(const QString& fileName) {
     return QStringLiteral("Не найден файл справки %1.\nОн искался здесь:").arg(fileName);
 }
+// The title of the program's own read-me window when the document has none.
+inline constexpr char ReadMeWindowTitle[] = "Справка";
+
 inline QString readMeNotOpened(const QString& path) {
     return QStringLiteral("Не удалось открыть файл справки:\n%1").arg(path);
 }

@@ -1,8 +1,10 @@
 #include "mainwindow/MainCommands.h"
 
+#include "mainwindow/ItemActions.h"
 #include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/NumberList.h"
+#include "mainwindow/NumberListModel.h"
 #include "vba/Format.h"
 #include "store/ItemCollection.h"
 #include "store/ItemLookup.h"
@@ -57,10 +59,10 @@ void MainCommands::run(ItemCommand command) {
         copyValue();
         break;
     case ItemCommand::Raise:
-        changeValue(+1);
+        stepSelected(StepDirection::Up);
         break;
     case ItemCommand::Lower:
-        changeValue(-1);
+        stepSelected(StepDirection::Down);
         break;
     }
 }
@@ -116,15 +118,14 @@ void MainCommands::deleteItem() {
         m_s.list->clearSelection();
 }
 
-MainCommands::StepOutcome MainCommands::changeValue(int delta, bool alsoCopy) {
+MainCommands::StepOutcome MainCommands::stepSelected(StepDirection direction, bool alsoCopy) {
     const Running running(*this);
     const int selected = m_s.list->selectedRow();
     if (selected < 0)
         return {};
     const bool copyToo =
         alsoCopy || m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier);
-    return stepRow(m_s.items->rowId(selected), m_s.items->item(selected),
-                   delta > 0 ? StepDirection::Up : StepDirection::Down, copyToo,
+    return stepRow(m_s.items->rowId(selected), m_s.items->item(selected), direction, copyToo,
                    ChangeOrigin::User);
 }
 
@@ -192,7 +193,9 @@ MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const Q
             outcome.result = NamedResult::CopyFailed;
         break;
     }
-    default:
+    case ItemCommand::Add:
+    case ItemCommand::Edit:
+    case ItemCommand::Delete:
         run(command);
         break;
     }
@@ -244,22 +247,18 @@ void MainCommands::listDoubleClick() {
     const int column = m_s.list->hitColumn();
     // The name and the value open the editor on themselves; the action
     // cells start their command.
-    if (column == ItemCollection::NameColumn)
+    if (column == NumberListModel::NameColumn)
         editItem(true);
-    else if (column == ItemCollection::ValueColumn)
+    else if (column == NumberListModel::ValueColumn)
         editItem(false);
     else if (const std::optional<ItemCommand> command = itemCommandOfColumn(column))
         run(*command);
 }
 
-void MainCommands::prepareListMenu(QPoint pos) {
-    m_s.listMenu->setRowEntriesEnabled(m_s.list->rowAtY(pos.y()) >= 0);
-}
-
 void MainCommands::showListMenu(QPoint pos) {
     // The menu's own event loop: the rows stay as the user sees them.
     const Running running(*this);
-    prepareListMenu(pos);
+    m_s.itemActions->setRowActionsEnabled(m_s.list->rowAtY(pos.y()) >= 0);
     QWidget* viewport = m_s.list->viewport();
     m_s.listMenu->exec(viewport->mapToGlobal(pos));
 }

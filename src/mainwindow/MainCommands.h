@@ -17,6 +17,7 @@ class QWidget;
 
 namespace tally {
 
+class ItemActions;
 class ListContextMenu;
 class NumberList;
 
@@ -42,8 +43,8 @@ struct AppliedChange {
 // and double-clicks. Each acts on the item selected when it started (adding
 // needs none) and hands its operation to the window's applyChange, which
 // runs it as one transaction of the store on the rows as the file holds them
-// at that moment: the chosen item is found there again by its RowId, else by
-// name and copy format.
+// at that moment: the chosen item is found there again as the collection
+// finds the same item (ItemCollection::rowOf).
 //
 // One change at a time: a command the user starts while another change (or
 // its dialog) is in progress does not start (the window's ChangeRunner).
@@ -58,6 +59,7 @@ public:
         NumberList* list = nullptr;
         ItemCollection* items = nullptr;
         ListContextMenu* listMenu = nullptr;
+        ItemActions* itemActions = nullptr;
         desktop::DesktopServices services;
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         ItemEditorRunner runEditor;
@@ -82,9 +84,10 @@ public:
         bool copied = false;  // a copy was asked for and made
         AppliedChange change;
     };
-    // "+" and "-" on the selected row. The copy comes with Ctrl held, as
-    // for the keys, or when alsoCopy asks for it (a script's --copy).
-    StepOutcome changeValue(int delta, bool alsoCopy = false);
+    // Raises or lowers the selected row's value by one ("+" and "-"). The
+    // copy comes with Ctrl held, as for the keys, or when alsoCopy asks for
+    // it (a script's --copy).
+    StepOutcome stepSelected(StepDirection direction, bool alsoCopy = false);
     // True when the selected row's text reached the clipboard.
     bool copyValue();
 
@@ -110,7 +113,6 @@ public:
     // Enables the row entries when a row lies under the point (list
     // viewport coordinates), then shows the menu there and waits.
     void showListMenu(QPoint pos);
-    void prepareListMenu(QPoint pos);
 
     // A command (with any dialog it opened) is running.
     bool inProgress() const { return m_running > 0; }

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/ItemActions.h"
 #include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainToolbar.h"
@@ -44,12 +45,13 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
                 desktop::twipsToPixels(ClientWidthTwips),
                 desktop::twipsToPixels(ClientHeightTwips));
 
+    m_itemActions = new ItemActions(this);
     m_toolbar = new MainToolbar(this);
     m_list = new NumberList(this);
     // The list is where every command's key works: it takes the focus
     // whenever the window becomes active.
     m_list->setFocus();
-    m_listMenu = new ListContextMenu(this);
+    m_listMenu = new ListContextMenu(*m_itemActions, this);
     m_tray = std::move(m_setup.tray);
 
     if (!m_setup.runEditor) {
@@ -66,6 +68,7 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
     surface.list = m_list;
     surface.items = &m_items;
     surface.listMenu = m_listMenu;
+    surface.itemActions = m_itemActions;
     surface.services = m_setup.services;
     surface.locale = m_setup.locale;
     surface.runEditor = m_setup.runEditor;
@@ -79,8 +82,7 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
     m_keys = new KeyPreview(
         execute, [this](WindowAction action) { onWindowAction(action); }, this);
 
-    connect(m_toolbar, &MainToolbar::commandClicked, this, execute);
-    connect(m_listMenu, &ListContextMenu::commandChosen, this, execute);
+    connect(m_itemActions, &ItemActions::triggered, this, execute);
     connect(m_list, &NumberList::cellDoubleClicked, this,
             [this] { m_commands->listDoubleClick(); });
     connect(m_list, &NumberList::contextMenuRequested, this,
@@ -118,7 +120,7 @@ void MainWindow::load() {
     connect(m_store.get(), &DataStore::loadFailedChanged, this, &MainWindow::applyLoadState);
     setupTrayIcon();
     m_list->setupColumns(&m_items);
-    m_toolbar->setupButtons();
+    m_toolbar->setupButtons(*m_itemActions);
     restorePlacement();
     refreshAutostartCheck();
     refreshTick();
@@ -301,8 +303,10 @@ void MainWindow::onTrayMenuEntry(TrayMenuEntry entry) {
     case TrayMenuEntry::Exit:
         exit();
         break;
-    default:
-        break;
+    case TrayMenuEntry::SeparatorAfterOpen:
+    case TrayMenuEntry::SeparatorBeforeHelp:
+    case TrayMenuEntry::Help:
+        break; // separators and the submenu's own entry start nothing
     }
 }
 
@@ -315,7 +319,7 @@ void MainWindow::onHelpMenuEntry(HelpMenuEntry entry) {
         showAboutBox(
             desktop::resourceText(QStringLiteral("DESCRIPTION"), QStringLiteral("TEXT_DATABLOCK")));
         break;
-    default:
+    case HelpMenuEntry::Separator:
         break;
     }
 }

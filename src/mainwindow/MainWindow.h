@@ -18,6 +18,7 @@ class QWindow;
 
 namespace tally {
 
+class ItemActions;
 class KeyPreview;
 class ListContextMenu;
 class MainToolbar;
@@ -42,7 +43,6 @@ public:
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
-        // How long to look for a tray that comes up after the program.
     };
 
     // Runs the load sequence; show() follows, and the first turn of the
@@ -99,6 +99,7 @@ public:
     DataStore& store() { return *m_store; }
     NumberList* numberList() const { return m_list; }
     MainToolbar* toolbar() const { return m_toolbar; }
+    ItemActions* itemActions() const { return m_itemActions; }
     ListContextMenu* listMenu() const { return m_listMenu; }
     WindowTray& tray() const { return *m_tray; }
     MainCommands& commands() const { return *m_commands; }
@@ -134,6 +135,7 @@ private:
     ChangeRunner m_runner;
     std::unique_ptr<DataStore> m_store;
     std::unique_ptr<WindowTray> m_tray;
+    ItemActions* m_itemActions = nullptr;
     MainToolbar* m_toolbar = nullptr;
     NumberList* m_list = nullptr;
     ListContextMenu* m_listMenu = nullptr;

@@ -1,9 +1,11 @@
 #include "mainwindow/SaveRetryPrompt.h"
 
+#include "mainwindow/MainWindowTexts.h"
+
 namespace tally {
 
 QString saveFailedMessage(const QString& dataFilePath) {
-    return dataFilePath + QStringLiteral("\n\nНе удалось сохранить файл данных.");
+    return dataFilePath + QString::fromUtf8(texts::SaveFailed);
 }
 
 bool saveWithRetryPrompt(DataStore& store, ErrorReporter& reporter) {

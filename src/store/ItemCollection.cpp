@@ -37,6 +37,17 @@ int ItemCollection::rowOf(RowId id) const {
     return -1;
 }
 
+int ItemCollection::rowOf(RowId id, const NumberItem& item) const {
+    if (const int row = rowOf(id); row >= 0)
+        return row;
+    for (int i = 0; i < count(); ++i) {
+        const NumberItem& other = m_rows.at(i).item;
+        if (other.name == item.name && other.copyFormat == item.copyFormat)
+            return i;
+    }
+    return -1;
+}
+
 bool ItemCollection::nameLess(const QString& a, const QString& b) const {
     return m_collator.compare(a, b) < 0;
 }

@@ -43,18 +43,6 @@ ItemOperation ItemOperation::recordCopy(ItemCollection::RowId row, NumberItem ch
     return addressed(Kind::RecordCopy, row, std::move(chosen));
 }
 
-int findChosenRow(const ItemCollection& rows, ItemCollection::RowId id, const NumberItem& chosen) {
-    const int row = rows.rowOf(id);
-    if (row >= 0)
-        return row;
-    for (int i = 0; i < rows.count(); ++i) {
-        const NumberItem& item = rows.item(i);
-        if (item.name == chosen.name && item.copyFormat == chosen.copyFormat)
-            return i;
-    }
-    return -1;
-}
-
 namespace {
 
 ChangeResult doneAt(const ItemCollection& rows, int row, bool changed) {
@@ -79,7 +67,7 @@ ChangeResult applyOperation(ItemCollection& rows, const ItemOperation& op) {
     using Kind = ItemOperation::Kind;
     if (op.kind == Kind::Add)
         return doneAt(rows, rows.add(op.item), true);
-    const int row = findChosenRow(rows, op.row, op.chosen);
+    const int row = rows.rowOf(op.row, op.chosen);
     switch (op.kind) {
     case Kind::Add:
         break;

@@ -9,7 +9,7 @@ namespace tally {
 // One change to the counters, as every store takes it: the data file here,
 // a database later. It addresses the row it acts on by its RowId; the item
 // as it was chosen (its name and copy format) finds the row again should a
-// reload have given it a new id.
+// reload have given it a new id (ItemCollection::rowOf).
 struct ItemOperation {
     enum class Kind {
         Add,        // item becomes a new row
@@ -50,11 +50,6 @@ struct ChangeResult {
 
     bool done() const { return what == What::Done; }
 };
-
-// The row an operation addresses in these rows: the one with its id, else
-// the first with the chosen name and copy format (its value may have changed
-// meanwhile), else -1.
-int findChosenRow(const ItemCollection& rows, ItemCollection::RowId id, const NumberItem& chosen);
 
 // Applies the operation to the rows, nothing else: the same operation on the
 // same rows gives the same rows, ids and result every time.

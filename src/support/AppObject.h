@@ -4,6 +4,11 @@
 
 namespace tally {
 
+// The option the log-in's autostart entry passes to the tray start, so that
+// a copy already running stays silent then; a start from the application
+// menu, without it, brings the running copy's window up.
+inline constexpr char AutostartOption[] = "--autostart";
+
 // The application object: the running program as the outside services see
 // it. Filled from the program's project data, never from texts of its own.
 struct AppObject {

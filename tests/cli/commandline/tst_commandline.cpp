@@ -34,6 +34,8 @@ void TestCommandLine::parses_data() {
     QTest::newRow("Qt's own option: the tray")
         << QStringList{S("-platform"), S("xcb")} << CommandKind::StartTray << QString() << false
         << false;
+    QTest::newRow("--autostart: the tray")
+        << QStringList{S("--autostart")} << CommandKind::StartTray << QString() << false << false;
     QTest::newRow("list") << QStringList{S("list")} << CommandKind::List << QString() << false
                           << false;
     QTest::newRow("get keeps case and spaces")
@@ -68,6 +70,7 @@ void TestCommandLine::parses() {
     QTEST(line.name, "name");
     QTEST(line.copy, "copy");
     QTEST(line.needsProgram(), "needsProgram");
+    QCOMPARE(line.fromAutostart, arguments.value(0) == S("--autostart"));
 }
 
 void TestCommandLine::refuses_data() {
@@ -90,6 +93,7 @@ void TestCommandLine::refuses_data() {
         << QStringList{S("get"), S("a"), S("--drop-unreadable-rows")}
         << S("\"--drop-unreadable-rows\"");
     QTest::newRow("--help with more") << QStringList{S("--help"), S("list")} << S("\"list\"");
+    QTest::newRow("--autostart with more") << QStringList{S("--autostart"), S("show")} << S("\"show\"");
     QTest::newRow("--version with more") << QStringList{S("--version"), S("x")} << S("\"x\"");
 }
 
