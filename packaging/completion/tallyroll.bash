@@ -67,7 +67,7 @@ _tallyroll()
 
     local options=""
     case $command in
-        raise | lower) options="--copy --" ;;
+        raise | lower) options="--copy --drop-unreadable-rows --" ;;
         get | copy) options="--" ;;
         *) return ;;
     esac

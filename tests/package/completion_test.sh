@@ -52,7 +52,7 @@ expect() {
 expect 'raise' -- ra
 expect $'list\nget\nraise\nlower\ncopy\nshow' -- ''
 expect $'--help\n--version' -- -
-expect $'--copy\n--' -- raise -
+expect $'--copy\n--drop-unreadable-rows\n--' -- raise -
 expect '--' -- get -
 expect '' -- list ''
 expect $'Nettle\nNext\\ invoice' -- raise Ne
@@ -68,7 +68,7 @@ expect $'Nettle\nNext\\ invoice\nСчёт\nСчёт\\ к\\ оплате\nit\\\'s
 expect '-dash' -- raise -- -
 # One name per command: nothing more after it but the options.
 expect '' -- get Nettle ''
-expect $'--copy\n--' -- raise Nettle -
+expect $'--copy\n--drop-unreadable-rows\n--' -- raise Nettle -
 
 # Nothing the program offers is left out: every command of `tallyroll --help`
 # completes after "tallyroll", every option after "tallyroll" or one of its
