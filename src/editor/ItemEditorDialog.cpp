@@ -85,9 +85,9 @@ void ItemEditorDialog::buildControls() {
 
     // Created bottom to top: the band first, then the labels, then the
     // controls, so each is drawn over the one before.
-    shpBack = new BackShape(this);
-    shpBack->setObjectName(QStringLiteral("shpBack"));
-    shpBack->setGeometry(twipsRect(-300, -120, 2235, 3975));
+    m_backShape = new BackShape(this);
+    m_backShape->setObjectName(QStringLiteral("shpBack"));
+    m_backShape->setGeometry(twipsRect(-300, -120, 2235, 3975));
 
     const struct {
         QString text;
@@ -96,9 +96,9 @@ void ItemEditorDialog::buildControls() {
                    {editor::texts::valueLabel(), 180, 580},
                    {editor::texts::formatLabel(), 180, 1000}};
     for (int i = 0; i < 3; ++i) {
-        lblTag[i] = new QLabel(labels[i].text, this);
-        lblTag[i]->setObjectName(QStringLiteral("lblTag%1").arg(i));
-        lblTag[i]->move(twipsToPixels(labels[i].left), twipsToPixels(labels[i].top));
+        m_tagLabel[i] = new QLabel(labels[i].text, this);
+        m_tagLabel[i]->setObjectName(QStringLiteral("lblTag%1").arg(i));
+        m_tagLabel[i]->move(twipsToPixels(labels[i].left), twipsToPixels(labels[i].top));
     }
 
     auto makeBox = [this](const QString& name, const QRect& geometry) {
@@ -121,72 +121,72 @@ void ItemEditorDialog::buildControls() {
         return button;
     };
 
-    txtItemName = makeBox(QStringLiteral("txtItemName"), twipsRect(1320, 120, 4035, 330));
-    cmdItemNameHistory = makeButton(QStringLiteral("cmdItemNameHistory"), QStringLiteral("H!"),
+    m_nameEdit = makeBox(QStringLiteral("txtItemName"), twipsRect(1320, 120, 4035, 330));
+    m_nameHistoryButton = makeButton(QStringLiteral("cmdItemNameHistory"), QStringLiteral("H!"),
                                     editor::texts::historyTip(), twipsRect(5460, 120, 435, 330));
-    txtItemValue = makeBox(QStringLiteral("txtItemValue"), twipsRect(1320, 540, 4035, 330));
-    cmdItemValueHistory = makeButton(QStringLiteral("cmdItemValueHistory"), QStringLiteral("H!"),
+    m_valueEdit = makeBox(QStringLiteral("txtItemValue"), twipsRect(1320, 540, 4035, 330));
+    m_valueHistoryButton = makeButton(QStringLiteral("cmdItemValueHistory"), QStringLiteral("H!"),
                                      editor::texts::historyTip(), twipsRect(5460, 540, 435, 330));
-    txtItemCopyFormat =
+    m_copyFormatEdit =
         makeBox(QStringLiteral("txtItemCopyFormat"), twipsRect(1320, 960, 3495, 330));
-    cmdPreviewCopyFormat = makeButton(QStringLiteral("cmdPreviewCopyFormat"), QStringLiteral("..."),
+    m_previewButton = makeButton(QStringLiteral("cmdPreviewCopyFormat"), QStringLiteral("..."),
                                       editor::texts::previewTip(), twipsRect(4920, 960, 435, 330));
-    cmdItemCopyFormatHistory =
+    m_copyFormatHistoryButton =
         makeButton(QStringLiteral("cmdItemCopyFormatHistory"), QStringLiteral("H!"),
                    editor::texts::historyTip(), twipsRect(5460, 960, 435, 330));
-    cmdOk = makeButton(QStringLiteral("cmdOk"), QStringLiteral("Ok"), QString(),
+    m_okButton = makeButton(QStringLiteral("cmdOk"), QStringLiteral("Ok"), QString(),
                        twipsRect(3000, 1440, 1395, 435));
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), editor::texts::cancelButton(), QString(),
+    m_cancelButton = makeButton(QStringLiteral("cmdCancel"), editor::texts::cancelButton(), QString(),
                            twipsRect(4500, 1440, 1395, 435));
-    cmdOk->setDefault(true);
+    m_okButton->setDefault(true);
 
     // Read aloud: each box by its label (the buddy also gives the label's
     // Alt key), each sign-captioned button by what it does.
-    lblTag[0]->setBuddy(txtItemName);
-    lblTag[1]->setBuddy(txtItemValue);
-    lblTag[2]->setBuddy(txtItemCopyFormat);
+    m_tagLabel[0]->setBuddy(m_nameEdit);
+    m_tagLabel[1]->setBuddy(m_valueEdit);
+    m_tagLabel[2]->setBuddy(m_copyFormatEdit);
     // Sized once they have their boxes: only then is the "&" an underline
     // rather than a character.
-    for (QLabel* label : lblTag)
+    for (QLabel* label : m_tagLabel)
         label->adjustSize();
     const struct {
         QPushButton* button;
         QString name, description;
     } spoken[] = {
-        {cmdItemNameHistory, editor::texts::nameHistoryName(), editor::texts::historyDescription()},
-        {cmdItemValueHistory, editor::texts::valueHistoryName(),
+        {m_nameHistoryButton, editor::texts::nameHistoryName(), editor::texts::historyDescription()},
+        {m_valueHistoryButton, editor::texts::valueHistoryName(),
          editor::texts::historyDescription()},
-        {cmdItemCopyFormatHistory, editor::texts::formatHistoryName(),
+        {m_copyFormatHistoryButton, editor::texts::formatHistoryName(),
          editor::texts::historyDescription()},
-        {cmdPreviewCopyFormat, editor::texts::previewName(), editor::texts::previewDescription()},
+        {m_previewButton, editor::texts::previewName(), editor::texts::previewDescription()},
     };
     for (const auto& s : spoken) {
         s.button->setAccessibleName(s.name);
         s.button->setAccessibleDescription(s.description);
     }
 
-    QWidget* const tabOrder[] = {txtItemName,
-                                 cmdItemNameHistory,
-                                 txtItemValue,
-                                 cmdItemValueHistory,
-                                 txtItemCopyFormat,
-                                 cmdPreviewCopyFormat,
-                                 cmdItemCopyFormatHistory,
-                                 cmdOk,
-                                 cmdCancel};
+    QWidget* const tabOrder[] = {m_nameEdit,
+                                 m_nameHistoryButton,
+                                 m_valueEdit,
+                                 m_valueHistoryButton,
+                                 m_copyFormatEdit,
+                                 m_previewButton,
+                                 m_copyFormatHistoryButton,
+                                 m_okButton,
+                                 m_cancelButton};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    connect(cmdOk, &QPushButton::clicked, this, &ItemEditorDialog::acceptInput);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdPreviewCopyFormat, &QPushButton::clicked, this,
+    connect(m_okButton, &QPushButton::clicked, this, &ItemEditorDialog::acceptInput);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_previewButton, &QPushButton::clicked, this,
             &ItemEditorDialog::previewCopyFormat);
-    connect(cmdItemNameHistory, &QPushButton::clicked, this,
-            [this] { m_nameHistory.showPopup(txtItemName, cmdItemNameHistory); });
-    connect(cmdItemValueHistory, &QPushButton::clicked, this,
-            [this] { m_valueHistory.showPopup(txtItemValue, cmdItemValueHistory); });
-    connect(cmdItemCopyFormatHistory, &QPushButton::clicked, this,
-            [this] { m_copyFormatHistory.showPopup(txtItemCopyFormat, cmdItemCopyFormatHistory); });
+    connect(m_nameHistoryButton, &QPushButton::clicked, this,
+            [this] { m_nameHistory.showPopup(m_nameEdit, m_nameHistoryButton); });
+    connect(m_valueHistoryButton, &QPushButton::clicked, this,
+            [this] { m_valueHistory.showPopup(m_valueEdit, m_valueHistoryButton); });
+    connect(m_copyFormatHistoryButton, &QPushButton::clicked, this,
+            [this] { m_copyFormatHistory.showPopup(m_copyFormatEdit, m_copyFormatHistoryButton); });
 }
 
 void ItemEditorDialog::openHistories() {
@@ -211,12 +211,12 @@ void ItemEditorDialog::saveHistories() {
 }
 
 void ItemEditorDialog::setItem(const NumberItem& item, bool newItem, bool focusName) {
-    txtItemName->setText(item.name);
-    txtItemValue->setText(decimalText(item.value));
-    txtItemCopyFormat->setText(item.copyFormat);
+    m_nameEdit->setText(item.name);
+    m_valueEdit->setText(decimalText(item.value));
+    m_copyFormatEdit->setText(item.copyFormat);
     setWindowTitle(newItem ? editor::texts::addCaption() : editor::texts::editCaption());
     // Set before the dialog shows, so it opens with the focus in this box.
-    QLineEdit* box = focusName ? txtItemName : txtItemValue;
+    QLineEdit* box = focusName ? m_nameEdit : m_valueEdit;
     box->setFocus();
     desktop::selectAllText(box);
     m_accepted.reset();
@@ -224,14 +224,14 @@ void ItemEditorDialog::setItem(const NumberItem& item, bool newItem, bool focusN
 
 void ItemEditorDialog::acceptInput() {
     const Result<qint32> value =
-        parseItemValue(trimmedBlanks(txtItemValue->text()), m_services.locale);
+        parseItemValue(trimmedBlanks(m_valueEdit->text()), m_services.locale);
     if (!value) {
         m_services.errorReporter->showError(value.error(), ErrorButtons::Ok,
                                             editor::texts::valueRefused());
         return;
     }
 
-    const QString name = trimmedBlanks(txtItemName->text());
+    const QString name = trimmedBlanks(m_nameEdit->text());
     if (name.isEmpty()) {
         m_services.messageBox->showMessage(this, editor::texts::emptyName(),
                                            desktop::MessageIcon::None);
@@ -240,23 +240,23 @@ void ItemEditorDialog::acceptInput() {
 
     // Kept the way the data file gives it back, so the item copies the same
     // now as after the next start.
-    m_accepted = NumberItem{storedText(name), value.value(), storedText(txtItemCopyFormat->text())};
+    m_accepted = NumberItem{storedText(name), value.value(), storedText(m_copyFormatEdit->text())};
 
-    m_nameHistory.add(txtItemName->text());
-    m_valueHistory.add(txtItemValue->text());
-    m_copyFormatHistory.add(txtItemCopyFormat->text());
+    m_nameHistory.add(m_nameEdit->text());
+    m_valueHistory.add(m_valueEdit->text());
+    m_copyFormatHistory.add(m_copyFormatEdit->text());
     accept();
 }
 
 void ItemEditorDialog::previewCopyFormat() {
     const Result<qint32> value =
-        parseItemValue(trimmedBlanks(txtItemValue->text()), m_services.locale);
+        parseItemValue(trimmedBlanks(m_valueEdit->text()), m_services.locale);
     if (!value) {
         m_services.errorReporter->showError(value.error(), ErrorButtons::Ok,
                                             editor::texts::valueRefused());
         return;
     }
-    const QString pattern = trimmedBlanks(txtItemCopyFormat->text());
+    const QString pattern = trimmedBlanks(m_copyFormatEdit->text());
     const Result<QString> rendered =
         m_services.renderCopyFormat
             ? m_services.renderCopyFormat(value.value(), pattern)
@@ -267,8 +267,8 @@ void ItemEditorDialog::previewCopyFormat() {
     else
         m_services.messageBox->showMessage(this, rendered.value(),
                                            desktop::MessageIcon::Information);
-    txtItemCopyFormat->setFocus();
-    desktop::selectAllText(txtItemCopyFormat);
+    m_copyFormatEdit->setFocus();
+    desktop::selectAllText(m_copyFormatEdit);
 }
 
 void ItemEditorDialog::done(int result) {
