@@ -10,6 +10,7 @@
 #include "store/DataFile.h"
 #include "store/ValueRule.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,9 +30,35 @@ namespace {
 // the label tops fall between pixels).
 using desktop::twipsToPixels;
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
+struct TwipsRect {
+    int left, top, width, height;
+    QRect pixels() const {
+        return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                twipsToPixels(height)};
+    }
+};
+
+// Where every piece of the dialog sits, in twips.
+namespace place {
+constexpr int WindowWidth = 6015;
+constexpr int WindowHeight = 1995;
+constexpr int FontPointSize = 9;
+// The band along the left side reaches past the window's edges, so only its
+// right border shows.
+constexpr TwipsRect BackShape{-300, -120, 2235, 3975};
+// The labels take their size from their text.
+constexpr int LabelLeft = 180;
+constexpr int LabelTops[3] = {160, 580, 1000};
+constexpr TwipsRect NameEdit{1320, 120, 4035, 330};
+constexpr TwipsRect NameHistoryButton{5460, 120, 435, 330};
+constexpr TwipsRect ValueEdit{1320, 540, 4035, 330};
+constexpr TwipsRect ValueHistoryButton{5460, 540, 435, 330};
+constexpr TwipsRect CopyFormatEdit{1320, 960, 3495, 330};
+constexpr TwipsRect PreviewButton{4920, 960, 435, 330};
+constexpr TwipsRect CopyFormatHistoryButton{5460, 960, 435, 330};
+constexpr TwipsRect OkButton{3000, 1440, 1395, 435};
+constexpr TwipsRect CancelButton{4500, 1440, 1395, 435};
+} // namespace place
 
 // A window icon that shows nothing: an empty QIcon would let the
 // application's icon show through.
@@ -75,36 +102,38 @@ void ItemEditorDialog::buildControls() {
     // taskbar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(6015), twipsToPixels(1995));
+    setFixedSize(twipsToPixels(place::WindowWidth), twipsToPixels(place::WindowHeight));
 
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(9);
-    font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
+    // The desktop's own face; the size stays at the one the fixed layout was
+    // measured for, so every text fits its box.
+    QFont font = QApplication::font();
+    font.setPointSize(place::FontPointSize);
     setFont(font);
 
+    createControls();
+    describeControls();
+    connectControls();
+}
+
+void ItemEditorDialog::createControls() {
     // Created bottom to top: the band first, then the labels, then the
     // controls, so each is drawn over the one before.
     m_backShape = new BackShape(this);
     m_backShape->setObjectName(QStringLiteral("shpBack"));
-    m_backShape->setGeometry(twipsRect(-300, -120, 2235, 3975));
+    m_backShape->setGeometry(place::BackShape.pixels());
 
-    const struct {
-        QString text;
-        int left, top;
-    } labels[3] = {{editor::texts::nameLabel(), 180, 160},
-                   {editor::texts::valueLabel(), 180, 580},
-                   {editor::texts::formatLabel(), 180, 1000}};
+    const QString labels[3] = {editor::texts::nameLabel(), editor::texts::valueLabel(),
+                               editor::texts::formatLabel()};
     for (int i = 0; i < 3; ++i) {
-        m_tagLabel[i] = new QLabel(labels[i].text, this);
+        m_tagLabel[i] = new QLabel(labels[i], this);
         m_tagLabel[i]->setObjectName(QStringLiteral("lblTag%1").arg(i));
-        m_tagLabel[i]->move(twipsToPixels(labels[i].left), twipsToPixels(labels[i].top));
+        m_tagLabel[i]->move(twipsToPixels(place::LabelLeft), twipsToPixels(place::LabelTops[i]));
     }
 
-    auto makeBox = [this](const QString& name, const QRect& geometry) {
+    auto makeBox = [this](const QString& name, const TwipsRect& at) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
-        box->setGeometry(geometry);
+        box->setGeometry(at.pixels());
         // Texts from the data file may be longer than a line edit's default cap;
         // cutting them would lose part of a name on OK.
         box->setMaxLength(std::numeric_limits<int>::max());
@@ -112,34 +141,36 @@ void ItemEditorDialog::buildControls() {
         return box;
     };
     auto makeButton = [this](const QString& name, const QString& text, const QString& tip,
-                             const QRect& geometry) {
+                             const TwipsRect& at) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(name);
-        button->setGeometry(geometry);
+        button->setGeometry(at.pixels());
         button->setToolTip(tip);
         button->installEventFilter(this);
         return button;
     };
 
-    m_nameEdit = makeBox(QStringLiteral("txtItemName"), twipsRect(1320, 120, 4035, 330));
-    m_nameHistoryButton = makeButton(QStringLiteral("cmdItemNameHistory"), QStringLiteral("H!"),
-                                    editor::texts::historyTip(), twipsRect(5460, 120, 435, 330));
-    m_valueEdit = makeBox(QStringLiteral("txtItemValue"), twipsRect(1320, 540, 4035, 330));
-    m_valueHistoryButton = makeButton(QStringLiteral("cmdItemValueHistory"), QStringLiteral("H!"),
-                                     editor::texts::historyTip(), twipsRect(5460, 540, 435, 330));
-    m_copyFormatEdit =
-        makeBox(QStringLiteral("txtItemCopyFormat"), twipsRect(1320, 960, 3495, 330));
+    const QString history = QStringLiteral("H!");
+    m_nameEdit = makeBox(QStringLiteral("txtItemName"), place::NameEdit);
+    m_nameHistoryButton = makeButton(QStringLiteral("cmdItemNameHistory"), history,
+                                     editor::texts::historyTip(), place::NameHistoryButton);
+    m_valueEdit = makeBox(QStringLiteral("txtItemValue"), place::ValueEdit);
+    m_valueHistoryButton = makeButton(QStringLiteral("cmdItemValueHistory"), history,
+                                      editor::texts::historyTip(), place::ValueHistoryButton);
+    m_copyFormatEdit = makeBox(QStringLiteral("txtItemCopyFormat"), place::CopyFormatEdit);
     m_previewButton = makeButton(QStringLiteral("cmdPreviewCopyFormat"), QStringLiteral("..."),
-                                      editor::texts::previewTip(), twipsRect(4920, 960, 435, 330));
+                                 editor::texts::previewTip(), place::PreviewButton);
     m_copyFormatHistoryButton =
-        makeButton(QStringLiteral("cmdItemCopyFormatHistory"), QStringLiteral("H!"),
-                   editor::texts::historyTip(), twipsRect(5460, 960, 435, 330));
-    m_okButton = makeButton(QStringLiteral("cmdOk"), QStringLiteral("Ok"), QString(),
-                       twipsRect(3000, 1440, 1395, 435));
-    m_cancelButton = makeButton(QStringLiteral("cmdCancel"), editor::texts::cancelButton(), QString(),
-                           twipsRect(4500, 1440, 1395, 435));
+        makeButton(QStringLiteral("cmdItemCopyFormatHistory"), history,
+                   editor::texts::historyTip(), place::CopyFormatHistoryButton);
+    m_okButton =
+        makeButton(QStringLiteral("cmdOk"), QStringLiteral("Ok"), QString(), place::OkButton);
+    m_cancelButton = makeButton(QStringLiteral("cmdCancel"), editor::texts::cancelButton(),
+                                QString(), place::CancelButton);
     m_okButton->setDefault(true);
+}
 
+void ItemEditorDialog::describeControls() {
     // Read aloud: each box by its label (the buddy also gives the label's
     // Alt key), each sign-captioned button by what it does.
     m_tagLabel[0]->setBuddy(m_nameEdit);
@@ -165,28 +196,24 @@ void ItemEditorDialog::buildControls() {
         s.button->setAccessibleDescription(s.description);
     }
 
-    QWidget* const tabOrder[] = {m_nameEdit,
-                                 m_nameHistoryButton,
-                                 m_valueEdit,
-                                 m_valueHistoryButton,
-                                 m_copyFormatEdit,
-                                 m_previewButton,
-                                 m_copyFormatHistoryButton,
-                                 m_okButton,
-                                 m_cancelButton};
+    QWidget* const tabOrder[] = {m_nameEdit,      m_nameHistoryButton, m_valueEdit,
+                                 m_valueHistoryButton, m_copyFormatEdit, m_previewButton,
+                                 m_copyFormatHistoryButton, m_okButton, m_cancelButton};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
 
+void ItemEditorDialog::connectControls() {
     connect(m_okButton, &QPushButton::clicked, this, &ItemEditorDialog::acceptInput);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_previewButton, &QPushButton::clicked, this,
-            &ItemEditorDialog::previewCopyFormat);
+    connect(m_previewButton, &QPushButton::clicked, this, &ItemEditorDialog::previewCopyFormat);
     connect(m_nameHistoryButton, &QPushButton::clicked, this,
             [this] { m_nameHistory.showPopup(m_nameEdit, m_nameHistoryButton); });
     connect(m_valueHistoryButton, &QPushButton::clicked, this,
             [this] { m_valueHistory.showPopup(m_valueEdit, m_valueHistoryButton); });
-    connect(m_copyFormatHistoryButton, &QPushButton::clicked, this,
-            [this] { m_copyFormatHistory.showPopup(m_copyFormatEdit, m_copyFormatHistoryButton); });
+    connect(m_copyFormatHistoryButton, &QPushButton::clicked, this, [this] {
+        m_copyFormatHistory.showPopup(m_copyFormatEdit, m_copyFormatHistoryButton);
+    });
 }
 
 void ItemEditorDialog::openHistories() {

@@ -62,6 +62,9 @@ protected:
 
 private:
     void buildControls();
+    void createControls();
+    void describeControls();
+    void connectControls();
     void openHistories();
     void saveHistories();
 
