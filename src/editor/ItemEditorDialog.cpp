@@ -97,7 +97,7 @@ ItemEditorDialog::~ItemEditorDialog() {
 
 void ItemEditorDialog::buildControls() {
     setObjectName(QStringLiteral("ItemEditorDialog"));
-    setWindowTitle(editor::texts::caption());
+    setWindowTitle(QString::fromUtf8(editor::texts::Caption));
     // A fixed tool window: small caption with a close button only, no
     // taskbar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -122,8 +122,8 @@ void ItemEditorDialog::createControls() {
     m_backShape->setObjectName(QStringLiteral("shpBack"));
     m_backShape->setGeometry(place::BackShape.pixels());
 
-    const QString labels[3] = {editor::texts::nameLabel(), editor::texts::valueLabel(),
-                               editor::texts::formatLabel()};
+    const QString labels[3] = {QString::fromUtf8(editor::texts::NameLabel), QString::fromUtf8(editor::texts::ValueLabel),
+                               QString::fromUtf8(editor::texts::FormatLabel)};
     for (int i = 0; i < 3; ++i) {
         m_tagLabel[i] = new QLabel(labels[i], this);
         m_tagLabel[i]->setObjectName(QStringLiteral("lblTag%1").arg(i));
@@ -153,19 +153,19 @@ void ItemEditorDialog::createControls() {
     const QString history = QStringLiteral("H!");
     m_nameEdit = makeBox(QStringLiteral("txtItemName"), place::NameEdit);
     m_nameHistoryButton = makeButton(QStringLiteral("cmdItemNameHistory"), history,
-                                     editor::texts::historyTip(), place::NameHistoryButton);
+                                     QString::fromUtf8(editor::texts::HistoryTip), place::NameHistoryButton);
     m_valueEdit = makeBox(QStringLiteral("txtItemValue"), place::ValueEdit);
     m_valueHistoryButton = makeButton(QStringLiteral("cmdItemValueHistory"), history,
-                                      editor::texts::historyTip(), place::ValueHistoryButton);
+                                      QString::fromUtf8(editor::texts::HistoryTip), place::ValueHistoryButton);
     m_copyFormatEdit = makeBox(QStringLiteral("txtItemCopyFormat"), place::CopyFormatEdit);
     m_previewButton = makeButton(QStringLiteral("cmdPreviewCopyFormat"), QStringLiteral("..."),
-                                 editor::texts::previewTip(), place::PreviewButton);
+                                 QString::fromUtf8(editor::texts::PreviewTip), place::PreviewButton);
     m_copyFormatHistoryButton =
         makeButton(QStringLiteral("cmdItemCopyFormatHistory"), history,
-                   editor::texts::historyTip(), place::CopyFormatHistoryButton);
+                   QString::fromUtf8(editor::texts::HistoryTip), place::CopyFormatHistoryButton);
     m_okButton =
         makeButton(QStringLiteral("cmdOk"), QStringLiteral("Ok"), QString(), place::OkButton);
-    m_cancelButton = makeButton(QStringLiteral("cmdCancel"), editor::texts::cancelButton(),
+    m_cancelButton = makeButton(QStringLiteral("cmdCancel"), QString::fromUtf8(editor::texts::CancelButton),
                                 QString(), place::CancelButton);
     m_okButton->setDefault(true);
 }
@@ -184,12 +184,12 @@ void ItemEditorDialog::describeControls() {
         QPushButton* button;
         QString name, description;
     } spoken[] = {
-        {m_nameHistoryButton, editor::texts::nameHistoryName(), editor::texts::historyDescription()},
-        {m_valueHistoryButton, editor::texts::valueHistoryName(),
-         editor::texts::historyDescription()},
-        {m_copyFormatHistoryButton, editor::texts::formatHistoryName(),
-         editor::texts::historyDescription()},
-        {m_previewButton, editor::texts::previewName(), editor::texts::previewDescription()},
+        {m_nameHistoryButton, QString::fromUtf8(editor::texts::NameHistoryName), QString::fromUtf8(editor::texts::HistoryDescription)},
+        {m_valueHistoryButton, QString::fromUtf8(editor::texts::ValueHistoryName),
+         QString::fromUtf8(editor::texts::HistoryDescription)},
+        {m_copyFormatHistoryButton, QString::fromUtf8(editor::texts::FormatHistoryName),
+         QString::fromUtf8(editor::texts::HistoryDescription)},
+        {m_previewButton, QString::fromUtf8(editor::texts::PreviewName), QString::fromUtf8(editor::texts::PreviewDescription)},
     };
     for (const auto& s : spoken) {
         s.button->setAccessibleName(s.name);
@@ -241,7 +241,7 @@ void ItemEditorDialog::setItem(const NumberItem& item, bool newItem, bool focusN
     m_nameEdit->setText(item.name);
     m_valueEdit->setText(decimalText(item.value));
     m_copyFormatEdit->setText(item.copyFormat);
-    setWindowTitle(newItem ? editor::texts::addCaption() : editor::texts::editCaption());
+    setWindowTitle(newItem ? QString::fromUtf8(editor::texts::AddCaption) : QString::fromUtf8(editor::texts::EditCaption));
     // Set before the dialog shows, so it opens with the focus in this box.
     QLineEdit* box = focusName ? m_nameEdit : m_valueEdit;
     box->setFocus();
@@ -254,13 +254,13 @@ void ItemEditorDialog::acceptInput() {
         parseItemValue(trimmedBlanks(m_valueEdit->text()), m_services.locale);
     if (!value) {
         m_services.errorReporter->showError(value.error(), ErrorButtons::Ok,
-                                            editor::texts::valueRefused());
+                                            QString::fromUtf8(editor::texts::ValueRefused));
         return;
     }
 
     const QString name = trimmedBlanks(m_nameEdit->text());
     if (name.isEmpty()) {
-        m_services.messageBox->showMessage(this, editor::texts::emptyName(),
+        m_services.messageBox->showMessage(this, QString::fromUtf8(editor::texts::EmptyName),
                                            desktop::MessageIcon::None);
         return;
     }
@@ -280,7 +280,7 @@ void ItemEditorDialog::previewCopyFormat() {
         parseItemValue(trimmedBlanks(m_valueEdit->text()), m_services.locale);
     if (!value) {
         m_services.errorReporter->showError(value.error(), ErrorButtons::Ok,
-                                            editor::texts::valueRefused());
+                                            QString::fromUtf8(editor::texts::ValueRefused));
         return;
     }
     const QString pattern = trimmedBlanks(m_copyFormatEdit->text());
@@ -290,7 +290,7 @@ void ItemEditorDialog::previewCopyFormat() {
             : vba::FormatItemValue(value.value(), pattern, m_services.locale);
     if (!rendered)
         m_services.errorReporter->showError(rendered.error(), ErrorButtons::Ok,
-                                            editor::texts::formatRefused());
+                                            QString::fromUtf8(editor::texts::FormatRefused));
     else
         m_services.messageBox->showMessage(this, rendered.value(),
                                            desktop::MessageIcon::Information);
