@@ -78,7 +78,7 @@ std::unique_ptr<QMenu> HistoryList::buildMenu(QLineEdit* box, QWidget* parent) c
     auto menu = std::make_unique<QMenu>(parent);
     menu->setObjectName(QStringLiteral("historyMenu"));
     if (m_entries.isEmpty()) {
-        menu->addAction(editor::texts::emptyHistory())->setEnabled(false);
+        menu->addAction(QString::fromUtf8(editor::texts::EmptyHistory))->setEnabled(false);
         return menu;
     }
     const QFontMetrics metrics(menu->font());

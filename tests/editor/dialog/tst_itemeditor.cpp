@@ -161,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(m_dialog->font().family(), u"Tahoma"_s);
+        // The desktop's face, not one a Linux desktop may lack.
+        QCOMPARE(m_dialog->font().family(), QApplication::font().family());
         QCOMPARE(m_dialog->font().pointSize(), 9);
 
         const struct {
