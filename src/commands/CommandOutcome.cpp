@@ -1,5 +1,7 @@
 #include "commands/CommandOutcome.h"
 
+#include "store/DataFile.h"
+
 
 namespace tally {
 
@@ -34,6 +36,13 @@ CommandOutcome CommandOutcome::failed(CommandFailure failure, QString message) {
 
 QString noSuchItemMessage(const QString& name) {
     return QStringLiteral("нет элемента ") + quoted(name);
+}
+
+std::optional<CommandOutcome> refuseOverlongName(const QString& name) {
+    if (name.size() <= MaxItemTextLength)
+        return std::nullopt;
+    return CommandOutcome::failed(CommandFailure::NoSuchItem,
+                                  noSuchItemMessage(name.left(64) + QChar(0x2026)));
 }
 
 QString ambiguousNameMessage(const QString& name, int count) {

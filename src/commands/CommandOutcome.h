@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace tally {
 
@@ -47,6 +48,11 @@ struct CommandOutcome {
 // The one-line messages, shared by the file runner and the running program
 // so a script sees the same text either way.
 QString noSuchItemMessage(const QString& name);
+
+// No item has a name longer than MaxItemTextLength, so a command given one
+// fails at once as NoSuchItem, where it enters (the command line, the bus),
+// its message quoting only the start of the name.
+std::optional<CommandOutcome> refuseOverlongName(const QString& name);
 QString ambiguousNameMessage(const QString& name, int count);
 QString cannotStepMessage(const QString& name, StepDirection direction);
 QString formatFailedMessage(const QString& name, const QString& reason);

@@ -118,19 +118,28 @@ QList<ListedItem> CountersBusService::List() {
     return outcome.items;
 }
 
+// A name no item can have is answered here, never passed on.
 QString CountersBusService::Get(const QString& name) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
     return reply(m_target.get(name));
 }
 
 QString CountersBusService::Raise(const QString& name, bool copy) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
     return reply(m_target.step(name, StepDirection::Up, copy));
 }
 
 QString CountersBusService::Lower(const QString& name, bool copy) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
     return reply(m_target.step(name, StepDirection::Down, copy));
 }
 
 QString CountersBusService::Copy(const QString& name) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
     return reply(m_target.copy(name));
 }
 
