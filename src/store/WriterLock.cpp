@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <system_error>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -161,8 +162,15 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const QString& lockPath,
         w = std::make_shared<Waiter>();
         w->path = lockPath;
         w->fd = fd;
+        try {
+            std::thread(waitInQueue, w).detach();
+        } catch (const std::system_error&) {
+            // No thread to wait on (a process at its limit): as busy as
+            // a lock that stayed taken, and worth a retry.
+            ::close(fd);
+            return busy(lockPath);
+        }
         registry.all.push_back(w);
-        std::thread(waitInQueue, w).detach();
     }
     w->wanted = true;
     if (!w->changed.wait_until(guard, deadline, [&w] { return w->done; })) {

@@ -1,4 +1,5 @@
 #include "editor/HistoryList.h"
+#include "store/DataFile.h"
 #include "helpers/FileBytes.h"
 #include "helpers/FileSizeCap.h"
 
@@ -120,6 +121,18 @@ private Q_SLOTS:
         const HistoryList h = loaded(&ok);
         QVERIFY(ok);
         QCOMPARE(h.entries(), numbered(1, 25));
+    }
+
+    // An entry longer than a box takes is not kept, typed or from the file:
+    // it would only cost time in every popup.
+    void entriesPastTheLengthBoundLeftOut() {
+        const QString longest(tally::MaxItemTextLength, u'y');
+        const QString tooLong(tally::MaxItemTextLength + 1, u'z');
+        writeRaw("[\"" + tooLong.toUtf8() + "\",\"" + longest.toUtf8() + "\"]");
+        HistoryList h = loaded();
+        QCOMPARE(h.entries(), QStringList{longest});
+        h.add(tooLong);
+        QCOMPARE(h.entries(), QStringList{longest});
     }
 
     void missingFileIsAnEmptyHistory() {
