@@ -217,7 +217,10 @@ private Q_SLOTS:
 
         // The same history saved again over its own file, and the write
         // fails part way: the file grows past what the process may write.
-        h.add(QString(entryLength, QLatin1Char('x')));
+        // Entries as long as one may be, as many as make up entryLength.
+        for (int i = 0; i * tally::MaxItemTextLength < entryLength; ++i)
+            h.add(QString(tally::MaxItemTextLength - 3, QLatin1Char('x')) +
+                  QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
         bool saved = true;
         {
             const tally::testing::FileSizeCap cap(1024);
