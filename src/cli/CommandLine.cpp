@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "AppInfo.h"
+#include "support/TextUtils.h"
 
 namespace tally {
 
@@ -18,10 +19,6 @@ constexpr CommandWord CommandWords[] = {
     {"raise", CommandKind::Raise, true, true}, {"lower", CommandKind::Lower, true, true},
     {"copy", CommandKind::Copy, true, false},  {"show", CommandKind::Show, false, false},
 };
-
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 CommandLine usageError(QString reason) {
     CommandLine line;

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "commands/CounterCommands.h"
+#include "commands/CommandOutcome.h"
 
-#include <QDBusConnection>
-#include <QDBusContext>
-#include <QObject>
-#include <optional>
+#include <QDBusArgument>
+#include <QMetaType>
+#include <QString>
 
+// What the program's service and the command line's client share: the
+// names on the bus, the error names of the failures, and the one type of the
+// interface that is not a D-Bus basic type, the listed row (sis).
 namespace tally {
 
 namespace bus {
 inline constexpr char ServiceName[] = "io.github.duskfield.tallyroll";
 inline constexpr char ObjectPath[] = "/io/github/duskfield/tallyroll";
-inline constexpr char InterfaceName[] = "io.github.duskfield.tallyroll.Counters";
 inline constexpr char ErrorPrefix[] = "io.github.duskfield.tallyroll.Error.";
 // A command may wait on the user (a failed copy or save asks Retry/Cancel),
 // so the client waits long; a vanished program still ends the call at once.
@@ -28,60 +29,9 @@ CommandFailure failureFromBusErrorName(const QString& name);
 // Registers ListedItem and its list with the D-Bus type system: a(sis).
 void registerBusTypes();
 
-// The running program's side: the Counters interface on the session bus,
-// each method handing its command to the target and a failure back as a
-// D-Bus error named after it (io.github.duskfield.tallyroll.Error.NoSuchItem,
-// ...), with the one-line message.
-class CountersBusService : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "io.github.duskfield.tallyroll.Counters")
-public:
-    explicit CountersBusService(CounterCommands& target, QObject* parent = nullptr);
-    ~CountersBusService() override;
-
-    // Puts the object on the connection and claims the service name. The
-    // error text when either is refused (another copy holds the name).
-    QString publish(QDBusConnection connection);
-
-public Q_SLOTS:
-    Q_SCRIPTABLE QList<tally::ListedItem> List();
-    Q_SCRIPTABLE QString Get(const QString& name);
-    Q_SCRIPTABLE QString Raise(const QString& name, bool copy);
-    Q_SCRIPTABLE QString Lower(const QString& name, bool copy);
-    Q_SCRIPTABLE QString Copy(const QString& name);
-    Q_SCRIPTABLE void Show();
-
-private:
-    QString reply(const CommandOutcome& outcome);
-
-    CounterCommands& m_target;
-    std::optional<QDBusConnection> m_connection;
-};
-
-// The client's side: each command a call to the running program.
-class BusCounterCommands : public CounterCommands {
-public:
-    explicit BusCounterCommands(QDBusConnection connection);
-
-    CommandOutcome list() override;
-    CommandOutcome get(const QString& name) override;
-    CommandOutcome step(const QString& name, StepDirection direction, bool copy) override;
-    CommandOutcome copy(const QString& name) override;
-    CommandOutcome show() override;
-
-private:
-    QDBusConnection m_connection;
-};
-
-// True when the program holds its name on the connection.
-bool programOnBus(QDBusConnection connection);
-
-// Makes sure the program runs and holds its name: nothing when it does; else
-// D-Bus activation when the bus knows the service (an installed service
-// file), else this executable started detached without a command. Waits at
-// most waitMs for the name to appear. The error text when it does not.
-QString startProgram(QDBusConnection connection, const QString& executable, int waitMs);
-
 } // namespace tally
 
 Q_DECLARE_METATYPE(tally::ListedItem)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const tally::ListedItem& item);
+const QDBusArgument& operator>>(const QDBusArgument& argument, tally::ListedItem& item);

@@ -1,6 +1,7 @@
 #include "store/DataFile.h"
 
 #include "support/AtomicFile.h"
+#include "support/FileError.h"
 #include "support/RegularFile.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,10 +17,6 @@
 namespace tally {
 
 namespace {
-
-Error accessError(const QString& path, const QString& why) {
-    return Error{err::FileError, QStringLiteral("Path/File access error: %1: %2").arg(path, why)};
-}
 
 QString keptSuffix(KeptCopyKind kind) {
     return kind == KeptCopyKind::Unreadable ? QStringLiteral(".unreadable-")
@@ -93,7 +89,7 @@ Status copyRegularFile(const QString& path, const QString& target) {
     const QByteArray native = QFile::encodeName(target);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return accessError(target, QString::fromLocal8Bit(std::strerror(errno)));
+        return fileAccessError(target, systemErrorText(errno));
     const QByteArray& data = bytes.value();
     qsizetype done = 0;
     int code = 0;
@@ -113,7 +109,7 @@ Status copyRegularFile(const QString& path, const QString& target) {
         code = errno;
     if (code != 0) {
         ::unlink(native.constData());
-        return accessError(target, QString::fromLocal8Bit(std::strerror(code)));
+        return fileAccessError(target, systemErrorText(code));
     }
     return {};
 }
@@ -142,10 +138,10 @@ Status writeDataFile(const QString& path, const QVector<NumberItem>& items) {
     const QByteArray document = serializeDataDocument(items);
     // A file the reader would refuse must never replace one it reads.
     if (document.size() > MaxDataFileSize) {
-        return accessError(path, QStringLiteral("the data would take %1 MiB, more than the %2 MiB "
-                                                "a data file may hold; nothing was saved")
-                                     .arg((document.size() + 1048575) / 1048576)
-                                     .arg(MaxDataFileSize / 1048576));
+        return fileAccessError(path, QStringLiteral("the data would take %1 MiB, more than the "
+                                                    "%2 MiB a data file may hold; nothing was saved")
+                                         .arg((document.size() + 1048575) / 1048576)
+                                         .arg(MaxDataFileSize / 1048576));
     }
     return writeFileAtomically(path, document);
 }
@@ -182,7 +178,7 @@ Result<QString> keepFileAside(const QString& path, KeptCopyKind kind, const QDat
             continue;
         }
         if (code == ENOENT)
-            return accessError(source, QString::fromLocal8Bit(std::strerror(code)));
+            return fileAccessError(source, systemErrorText(code));
         // No hard links here (EPERM, EXDEV, EMLINK, ENOSYS): copy, bounded.
         while (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             target = nameFor(++number);

@@ -1,10 +1,11 @@
 #include "store/WriterLock.h"
 
+#include "support/FileError.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <system_error>
@@ -30,10 +31,6 @@ Error unusable(const QString& path, const QString& why) {
     return Error{WriterLock::UnusableError,
                  QStringLiteral("Bad file mode: %1: the lock file cannot be used: %2")
                      .arg(path, why)};
-}
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 QString notRegular(mode_t mode) {
@@ -62,7 +59,7 @@ Result<int> openLockFile(const QString& path) {
     if (fd < 0) {
         const int code = errno;
         // O_NOFOLLOW's answer for a link put there between the two looks.
-        return unusable(path, code == ELOOP ? notRegular(S_IFLNK) : systemError(code));
+        return unusable(path, code == ELOOP ? notRegular(S_IFLNK) : systemErrorText(code));
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const mode_t mode = st.st_mode;
@@ -139,7 +136,7 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const QString& lockPath,
     if (errno != EWOULDBLOCK && errno != EINTR) {
         const int code = errno;
         ::close(fd);
-        return unusable(lockPath, systemError(code));
+        return unusable(lockPath, systemErrorText(code));
     }
     if (patience <= std::chrono::milliseconds(0)) {
         ::close(fd);
@@ -180,7 +177,7 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const QString& lockPath,
     registry.remove(w);
     if (w->code != 0) {
         ::close(w->fd);
-        return unusable(lockPath, systemError(w->code));
+        return unusable(lockPath, systemErrorText(w->code));
     }
     return std::unique_ptr<WriterLock>(new WriterLock(w->fd));
 }
