@@ -147,6 +147,8 @@ QString versionText() {
 }
 
 CommandOutcome runCommand(CounterCommands& commands, const CommandLine& line) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(line.name))
+        return *refused;
     switch (line.kind) {
     case CommandKind::List:
         return commands.list();

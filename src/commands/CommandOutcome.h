@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace tally {
 
@@ -47,6 +48,11 @@ struct CommandOutcome {
     static CommandOutcome success(QString text);
     static CommandOutcome failed(CommandFailure failure, QString message);
 };
+
+// No item has a name longer than MaxItemTextLength, so a command given one
+// fails at once as NoSuchItem, where it enters (the command line, the bus),
+// its message quoting only the start of the name.
+std::optional<CommandOutcome> refuseOverlongName(const QString& name);
 
 // The standard output of a successful command: one line per item for list
 // ("name TAB value TAB copy text"), else the copy text alone. A tab or line

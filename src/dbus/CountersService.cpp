@@ -88,21 +88,30 @@ QList<ListedItem> CountersService::List() {
     return outcome.items;
 }
 
+// A name no item can have is answered here, never passed on.
 QString CountersService::Get(const QString& name) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
     return reply(m_target.get(name));
 }
 
 QString CountersService::Raise(const QString& name, bool copy) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
     return runInTurn([this, name, copy] { return m_target.step(name, StepDirection::Up, copy); },
                      true);
 }
 
 QString CountersService::Lower(const QString& name, bool copy) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
     return runInTurn([this, name, copy] { return m_target.step(name, StepDirection::Down, copy); },
                      true);
 }
 
 QString CountersService::Copy(const QString& name) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
     return runInTurn([this, name] { return m_target.copy(name); }, true);
 }
 

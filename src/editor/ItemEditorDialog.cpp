@@ -134,9 +134,9 @@ void ItemEditorDialog::createControls() {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
         box->setGeometry(at.pixels());
-        // Texts from the data file may be longer than a line edit's default cap;
-        // cutting them would lose part of a name on OK.
-        box->setMaxLength(std::numeric_limits<int>::max());
+        // The bound every name and copy format has wherever it enters; the
+        // reader skips a longer one, so no text from the file is ever cut.
+        box->setMaxLength(MaxItemTextLength);
         box->installEventFilter(this);
         return box;
     };

@@ -5,6 +5,7 @@
 #include "dbus/CountersClient.h"
 #include "dbus/CountersService.h"
 #include "dbus/ProgramStart.h"
+#include "store/DataFile.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void commandsReachTheProgram();
     void failuresComeBackNamed_data();
     void failuresComeBackNamed();
+    void overlongNamesGoNoFurther();
     void introspectionShowsTheSignatures();
     void changesWaitForTheRunningChange();
     void aCallWaitingTooLongIsAnsweredBusy();
@@ -196,6 +198,34 @@ void TestCountersBus::failuresComeBackNamed() {
     const CommandOutcome outcome = client.get(S("Счёт"));
     QCOMPARE(outcome.failure, failure);
     QCOMPARE(outcome.message, S("нет элемента \"Счёт\""));
+}
+
+// A name longer than any item can have is answered "no such item" where it
+// enters, by the service and by the command line, and never passed on.
+void TestCountersBus::overlongNamesGoNoFurther() {
+    const QString overlong(tally::MaxItemTextLength + 1, u'n');
+    for (const char* method : {"Get", "Raise", "Lower", "Copy"}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            S("io.github.duskfield.tallyroll"), S("/io/github/duskfield/tallyroll"),
+            S("io.github.duskfield.tallyroll.Counters"), QLatin1String(method));
+        call << overlong;
+        if (QByteArray(method) == "Raise" || QByteArray(method) == "Lower")
+            call << false;
+        const QDBusMessage reply = QDBusConnection(m_clientName).call(call, QDBus::BlockWithGui);
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), S("io.github.duskfield.tallyroll.Error.NoSuchItem"));
+        QVERIFY(reply.errorMessage().size() < 100);
+    }
+    const CommandLine line = parseCommandLine({S("raise"), overlong});
+    QVERIFY(line.ok());
+    CountersClient client{QDBusConnection(m_clientName)};
+    QCOMPARE(runCommand(client, line).failure, CommandFailure::NoSuchItem);
+    QVERIFY(m_program->calls.isEmpty());
+    // At the bound the name still goes through.
+    m_program->next = CommandOutcome::success(S("1"));
+    QVERIFY(runCommand(client, parseCommandLine({S("get"), overlong.left(tally::MaxItemTextLength)}))
+                .ok());
+    QCOMPARE(m_program->calls.size(), 1);
 }
 
 void TestCountersBus::introspectionShowsTheSignatures() {

@@ -122,6 +122,16 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
+    // A name or copy format typed or pasted stops at the length every other
+    // way in takes too.
+    void boxesTakeNoMoreThanTheLengthBound() {
+        open(true, true);
+        for (const char* name : {"txtItemName", "txtItemCopyFormat"}) {
+            box(name)->setText(QString(tally::MaxItemTextLength + 10, u'x'));
+            QCOMPARE(box(name)->text().size(), tally::MaxItemTextLength);
+        }
+    }
+
     void setItemFillsBoxesCaptionAndFocus_data() {
         QTest::addColumn<bool>("newItem");
         QTest::addColumn<bool>("titleClicked");

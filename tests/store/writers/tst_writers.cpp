@@ -4,14 +4,22 @@
 #include "store/ItemLookup.h"
 #include "store/WriterLock.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
-
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
+#include <future>
 #include <numeric>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -130,6 +138,108 @@ private Q_SLOTS:
         QCOMPARE(valueOnDisk(path), 12);
         QCOMPARE(itemsA.item(0).value, 12);
         QCOMPARE(a.reloadIfChanged(), DataStore::Poll::Unchanged);
+    }
+
+    // What stands at the lock's path decides which failure it is: only a
+    // lock another writer holds is "busy"; anything that is not a regular
+    // file is "unusable" at once, never opened through a link and never
+    // created at a link's target.
+    void lockFailuresAreTold_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<qint32>("expected");
+        QTest::newRow("held by another writer") << u"held"_s << tally::err::DataFileBusy;
+        QTest::newRow("a pipe") << u"pipe"_s << tally::err::LockFileUnusable;
+        QTest::newRow("a folder") << u"folder"_s << tally::err::LockFileUnusable;
+        QTest::newRow("a link to /dev/null") << u"devnull"_s << tally::err::LockFileUnusable;
+        QTest::newRow("a link to a regular file") << u"link"_s << tally::err::LockFileUnusable;
+        QTest::newRow("a dangling link") << u"dangling"_s << tally::err::LockFileUnusable;
+    }
+    void lockFailuresAreTold() {
+        QFETCH(QString, what);
+        QFETCH(qint32, expected);
+        QTemporaryDir dir;
+        const QString lockPath = dir.filePath(u"Numbers.v2.XML.lock"_s);
+        const QByteArray native = QFile::encodeName(lockPath);
+        const QString target = dir.filePath(u"target"_s);
+        std::unique_ptr<WriterLock> holder;
+        if (what == u"held"_s) {
+            auto held = WriterLock::acquire(lockPath, std::chrono::milliseconds(0));
+            QVERIFY(held.ok());
+            holder = std::move(held.value());
+        } else if (what == u"pipe"_s) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (what == u"folder"_s) {
+            QVERIFY(QDir().mkdir(lockPath));
+        } else if (what == u"devnull"_s) {
+            QVERIFY(QFile::link(u"/dev/null"_s, lockPath));
+        } else if (what == u"link"_s) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(QFile::link(target, lockPath));
+        } else {
+            QVERIFY(QFile::link(target, lockPath));
+        }
+        const std::chrono::milliseconds patience(what == u"held"_s ? 200 : 5000);
+        QElapsedTimer timer;
+        timer.start();
+        const auto taken = WriterLock::acquire(lockPath, patience);
+        QVERIFY(!taken.ok());
+        QCOMPARE(taken.error().number, expected);
+        QVERIFY(taken.error().description.contains(lockPath));
+        if (what == u"held"_s)
+            QVERIFY(timer.elapsed() >= patience.count()); // it did wait
+        if (what == u"dangling"_s)
+            QVERIFY(!QFileInfo::exists(target));
+        // Nothing at the path was replaced.
+        QCOMPARE(QFileInfo(lockPath).isSymLink(), what == u"devnull"_s || what == u"link"_s ||
+                                                      what == u"dangling"_s);
+    }
+
+    // A writer waiting for the lock gets it as soon as the holder lets go:
+    // it waits in the kernel's queue, not by polling.
+    void waiterTakesTheLockWhenReleased() {
+        QTemporaryDir dir;
+        const QString lockPath = dir.filePath(u"Numbers.v2.XML.lock"_s);
+        auto held = WriterLock::acquire(lockPath, std::chrono::milliseconds(0));
+        QVERIFY(held.ok());
+        std::promise<void> waiting;
+        auto waiter = std::async(std::launch::async, [&] {
+            waiting.set_value();
+            return WriterLock::acquire(lockPath, std::chrono::seconds(30)).ok();
+        });
+        waiting.get_future().wait();
+        held.value().reset();
+        QVERIFY(waiter.get());
+    }
+
+    // A wait that ran out leaves no lock behind: once the holder lets go, no
+    // one in this process keeps it, and the next wait in this process takes
+    // over the place in the queue the first one had.
+    void abandonedWaitKeepsNoLock() {
+        QTemporaryDir dir;
+        const QString lockPath = dir.filePath(u"Numbers.v2.XML.lock"_s);
+        const QByteArray native = QFile::encodeName(lockPath);
+        auto held = WriterLock::acquire(lockPath, std::chrono::milliseconds(0));
+        QVERIFY(held.ok());
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const auto late = WriterLock::acquire(lockPath, std::chrono::milliseconds(50));
+            QVERIFY(!late.ok());
+            QCOMPARE(late.error().number, tally::err::DataFileBusy);
+        }
+        held.value().reset();
+        // Another program's lock (an open file of its own) comes free.
+        const int other = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(::flock(other, LOCK_EX | LOCK_NB) == 0, 10000);
+        // While another program holds it, a patient wait here gets it the
+        // moment that program lets go.
+        auto waiter = std::async(std::launch::async, [&] {
+            return WriterLock::acquire(lockPath, std::chrono::seconds(30)).ok();
+        });
+        ::flock(other, LOCK_UN);
+        ::close(other);
+        QVERIFY(waiter.get());
     }
 
     // An operation that changes nothing saves nothing; one on rows another
