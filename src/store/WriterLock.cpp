@@ -20,17 +20,17 @@ namespace tally {
 
 namespace {
 
+// The lock's two failures keep numbers of their own: a busy file is no
+// broken one, and neither is a missing item.
 Error busy(const QString& path) {
     return Error{err::DataFileBusy,
-                 QStringLiteral("Permission denied: %1: another program is writing the data "
-                                "file; try again")
-                     .arg(path)};
+                 fileAccessError(path, QStringLiteral("another program is writing the file; "
+                                                      "try again"))
+                     .description};
 }
 
 Error unusable(const QString& path, const QString& why) {
-    return Error{err::LockFileUnusable,
-                 QStringLiteral("Bad file mode: %1: the lock file cannot be used: %2")
-                     .arg(path, why)};
+    return Error{err::LockFileUnusable, path + QStringLiteral(": ") + why};
 }
 
 QString notRegular(mode_t mode) {

@@ -104,7 +104,11 @@ inline StepRaceResult runStepRace(const QString& stepWriter, int perProcess, int
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     for (QProcess* writer : writers) {
-        if (!writer->waitForFinished(120000) || writer->exitCode() != 0)
+        // A writer that ended while the events above were processed is no
+        // longer running, and waiting for it then reports false.
+        const bool ended =
+            writer->state() == QProcess::NotRunning || writer->waitForFinished(120000);
+        if (!ended || writer->exitStatus() != QProcess::NormalExit || writer->exitCode() != 0)
             result.fault = QStringLiteral("a command-line writer did not finish");
         for (const QByteArray& line : writer->readAllStandardOutput().split('\n')) {
             if (line.startsWith("ok "))
