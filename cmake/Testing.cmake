@@ -54,8 +54,11 @@ function(tally_add_system_test name)
     add_test(NAME ${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT} $<TARGET_FILE:tallyroll>
             ${CMAKE_CURRENT_BINARY_DIR}/work)
+    # One at a time: side by side, two of them have been seen to start their
+    # X servers on one display number on a loaded machine.
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${labels}"
-        SKIP_RETURN_CODE 77)
+        SKIP_RETURN_CODE 77
+        RUN_SERIAL TRUE)
 endfunction()

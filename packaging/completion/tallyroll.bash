@@ -68,7 +68,7 @@ _tallyroll()
 
     local options=""
     case $command in
-        raise | lower) options="--copy --" ;;
+        raise | lower) options="--copy --drop-unreadable-rows --" ;;
         get | copy) options="--" ;;
         store)
             # The store's actions, then files: no counter names here.

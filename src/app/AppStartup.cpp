@@ -79,7 +79,7 @@ int runApplication(int argc, char** argv, SecondStart secondStart) {
     // Scripts reach the window through the session bus. Without a bus the
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);
-    CountersService busService(busCommands);
+    CountersService busService(busCommands, window.changeRunner());
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         if (const QString refused = busService.publish(bus); !refused.isEmpty())

@@ -1,10 +1,13 @@
 #include "app/AppStartup.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandMain.h"
+#include "support/FileSizeLimit.h"
 
 #include <QStringList>
 
 int main(int argc, char** argv) {
+    // Before anything writes: the tray program and every command alike.
+    tally::letWritesPastTheFileSizeLimitFail();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -42,6 +42,9 @@ struct CommandLine {
     StoreAction storeAction = StoreAction::Show;
     QString storeFile; // store import/export FILE
     bool replace = false; // store import --replace
+    // raise/lower --drop-unreadable-rows: a file that lost rows in the
+    // reading may be written over (it is kept beside it first).
+    bool dropUnreadableRows = false;
     // The tray start of the log-in's autostart entry: a copy already running
     // is left alone. A start from the menu shows the running copy's window.
     bool fromAutostart = false;

@@ -1,15 +1,12 @@
 #include "cli/ItemOutcomes.h"
 
-namespace tally {
+#include "commands/CommandFailures.h"
+#include "commands/CopyText.h"
+#include "store/ItemLookup.h"
 
-std::optional<CommandOutcome> lookupFailure(const ExactNameMatch& match, const QString& name) {
-    if (match.count == 0)
-        return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
-    if (match.count > 1)
-        return CommandOutcome::failed(CommandFailure::AmbiguousName,
-                                      ambiguousNameMessage(name, match.count));
-    return std::nullopt;
-}
+#include <optional>
+
+namespace tally {
 
 CommandOutcome listOutcome(const ItemCollection& items, const vba::LocaleProfile& locale) {
     CommandOutcome outcome;
@@ -24,7 +21,7 @@ CommandOutcome listOutcome(const ItemCollection& items, const vba::LocaleProfile
 CommandOutcome getOutcome(const ItemCollection& items, const QString& name,
                           const vba::LocaleProfile& locale) {
     const ExactNameMatch match = findExactName(items, name);
-    if (std::optional<CommandOutcome> failure = lookupFailure(match, name))
+    if (std::optional<CommandOutcome> failure = nameLookupFailure(name, match.count))
         return *failure;
     return copyTextOf(items.item(match.row), locale);
 }

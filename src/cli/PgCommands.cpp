@@ -1,6 +1,7 @@
 #include "cli/PgCommands.h"
 
 #include "cli/ItemOutcomes.h"
+#include "commands/CopyText.h"
 
 namespace tally {
 

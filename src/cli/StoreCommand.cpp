@@ -1,6 +1,7 @@
 #include "cli/StoreCommand.h"
 
 #include "cli/ItemOutcomes.h"
+#include "commands/CopyText.h"
 #include "pgstore/PgCounters.h"
 #include "pgstore/PgSchema.h"
 #include "pgstore/StoreUrl.h"

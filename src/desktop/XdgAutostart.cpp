@@ -71,7 +71,7 @@ QByteArray XdgAutostart::entryText(const QString& guid, const QString& program) 
     line("Type", QStringLiteral("Application"));
     line("Version", QStringLiteral("1.0"));
     line("Name", escapeValue(QString::fromUtf8(appinfo::ProjectName)));
-    line("Comment", texts::autostartComment());
+    line("Comment", QString::fromUtf8(texts::AutostartComment));
     line("Exec", escapeValue(quoteExecArgument(program) + QLatin1Char(' ') +
                              QLatin1String(AutostartOption)));
     line("TryExec", escapeValue(program));

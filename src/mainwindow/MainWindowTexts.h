@@ -50,6 +50,11 @@ inline constexpr char AutostartOnFailed[] =
 inline constexpr char AutostartOffFailed[] =
     "Не удалось выключить запуск при входе в систему: папка автозапуска закрыта для записи "
     "или в ней лежит чужой файл tallyroll.desktop.";
+// The first save over a data file that had rows it could not read; the
+// kept old file's path follows after a blank line.
+inline constexpr char SkippedRowsDropped[] =
+    "Часть строк файла данных прочитать не удалось, и в сохранённом файле их нет. "
+    "Прежний файл со всеми строками сохранён рядом:";
 // A failed save follows the data file's path and two line breaks.
 inline constexpr char SaveFailed[] = "\n\nНе удалось сохранить файл данных.";
 inline constexpr char CopyFailed[] =

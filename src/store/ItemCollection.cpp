@@ -21,6 +21,14 @@ QVector<NumberItem> ItemCollection::items() const {
     return out;
 }
 
+std::unique_ptr<ItemCollection> ItemCollection::detachedCopy() const {
+    auto copy = std::make_unique<ItemCollection>();
+    copy->m_collator = m_collator;
+    copy->m_rows = m_rows;
+    copy->m_nextId = m_nextId;
+    return copy;
+}
+
 int ItemCollection::rowOf(RowId id) const {
     for (int i = 0; i < count(); ++i) {
         if (m_rows.at(i).id == id)

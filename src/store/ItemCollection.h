@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QVector>
+#include <memory>
 
 namespace tally {
 
@@ -53,6 +54,11 @@ public:
     int setItem(int row, const NumberItem& item);
     // Set the value; the row keeps its place.
     void setValue(int row, qint32 value);
+
+    // A copy of the rows with their ids, apart from any view: a change is
+    // made on it first and reaches these rows only once it is saved. The
+    // same changes on both then give the same rows and the same new ids.
+    std::unique_ptr<ItemCollection> detachedCopy() const;
 
     // Name order: true when a sorts before b.
     bool nameLess(const QString& a, const QString& b) const;

@@ -14,9 +14,6 @@ inline constexpr char AutostartOption[] = "--autostart";
 struct AppObject {
     QString title;       // "Plexo - Tallyroll"
     QString titlePrefix; // "Plexo - "
-    QString productName; // the project name
-    QString exeName;
-    QString path;        // the folder of the executable, once the application runs
     QString version;     // 2.0.0.11
     QString versionText; // "2.00.0011"
     QString description;
@@ -28,7 +25,7 @@ struct AppObject {
 AppObject builtAppObject();
 
 // Hands the identity to the Qt application object (name, version,
-// organisation) and returns it with the executable's path filled in.
+// organisation) and returns it.
 AppObject publishAppObject();
 
 // The title with every occurrence of the prefix removed, case-sensitively;

@@ -50,12 +50,24 @@ expect() {
 
 # The words are the line as typed: quotes and backslashes included.
 expect 'raise' -- ra
-expect $'list\nget\nraise\nlower\ncopy\nshow\nstore' -- ''
-expect $'--help\n--version\n--store' -- -
+expect $'list
+get
+raise
+lower
+copy
+show
+store' -- ''
+expect $'--help
+--version
+--store' -- -
 expect 'raise' -- --store file ra
-expect $'init\nimport\nexport' -- store ''
+expect $'init
+import
+export' -- store ''
 expect '--replace' -- store import -
-expect $'--copy\n--' -- raise -
+expect $'--copy
+--drop-unreadable-rows
+--' -- raise -
 expect '--' -- get -
 expect '' -- list ''
 expect $'Nettle\nNext\\ invoice' -- raise Ne
@@ -71,7 +83,7 @@ expect $'Nettle\nNext\\ invoice\nСчёт\nСчёт\\ к\\ оплате\nit\\\'s
 expect '-dash' -- raise -- -
 # One name per command: nothing more after it but the options.
 expect '' -- get Nettle ''
-expect $'--copy\n--' -- raise Nettle -
+expect $'--copy\n--drop-unreadable-rows\n--' -- raise Nettle -
 
 # Nothing the program offers is left out: every command of `tallyroll --help`
 # completes after "tallyroll", every option after "tallyroll" or one of its

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void parses();
     void refuses_data();
     void refuses();
+    void dropUnreadableRowsOnSteps();
     void helpNamesEveryCommand();
     void versionComesFromTheBuild();
 };
@@ -88,6 +89,9 @@ void TestCommandLine::refuses_data() {
         << QStringList{S("copy"), S("a"), S("--copy")} << S("\"--copy\"");
     QTest::newRow("unknown option on raise")
         << QStringList{S("raise"), S("a"), S("-c")} << S("\"-c\"");
+    QTest::newRow("--drop-unreadable-rows on get")
+        << QStringList{S("get"), S("a"), S("--drop-unreadable-rows")}
+        << S("\"--drop-unreadable-rows\"");
     QTest::newRow("--help with more") << QStringList{S("--help"), S("list")} << S("\"list\"");
     QTest::newRow("--autostart with more") << QStringList{S("--autostart"), S("show")} << S("\"show\"");
     QTest::newRow("--version with more") << QStringList{S("--version"), S("x")} << S("\"x\"");
@@ -100,6 +104,21 @@ void TestCommandLine::refuses() {
     QVERIFY(!line.ok());
     QVERIFY2(line.usageError.contains(reasonPart), qPrintable(line.usageError));
     QVERIFY(!line.usageError.contains(QLatin1Char('\n')));
+}
+
+// Only the commands that write the file take it; it asks nothing of the
+// program.
+void TestCommandLine::dropUnreadableRowsOnSteps() {
+    const CommandLine raise = parseCommandLine({S("raise"), S("--drop-unreadable-rows"), S("a")});
+    QVERIFY2(raise.ok(), qPrintable(raise.usageError));
+    QCOMPARE(raise.name, S("a"));
+    QVERIFY(raise.dropUnreadableRows);
+    QVERIFY(!raise.needsProgram());
+    const CommandLine lower =
+        parseCommandLine({S("lower"), S("a"), S("--copy"), S("--drop-unreadable-rows")});
+    QVERIFY(lower.ok() && lower.copy && lower.dropUnreadableRows);
+    QVERIFY(!parseCommandLine({S("raise"), S("a")}).dropUnreadableRows);
+    QVERIFY(helpText().contains(S("--drop-unreadable-rows")));
 }
 
 void TestCommandLine::helpNamesEveryCommand() {

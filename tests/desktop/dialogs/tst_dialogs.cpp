@@ -327,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(shown->toPlainText().contains(QStringLiteral("Клавиша F1.")));
         QCOMPARE(shown->windowTitle(), QStringLiteral("Справка тест"));
         QVERIFY(shown->isReadOnly());
-        shown->close(); // deletes itself
+        delete shown;
     }
 
     void readMeThatCannotBeShownAtAllIsReported() {
