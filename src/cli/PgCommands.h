@@ -4,14 +4,21 @@
 #include "pgstore/PgCounters.h"
 #include "vba/LocaleProfile.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tally {
 
+// The journal's word for a change the command line made.
+inline constexpr char CommandLineSource[] = "command-line";
+
 // list, get, raise and lower on the PostgreSQL store, for when no program
-// runs. Each raise or lower is one transaction in the server, and the text
-// it prints is the value that transaction committed. copy, --copy and show
-// need the program and fail here.
+// runs, with the data file's messages and statuses. A raise or lower finds
+// the item by its name, then is the store's step operation on the item's id:
+// one transaction in the server, and the text it prints is the value that
+// transaction committed. copy, --copy and show need the program and fail
+// here.
 class PgCommands : public CounterCommands {
 public:
     explicit PgCommands(QString url, vba::LocaleProfile locale = vba::LocaleProfile::current());
@@ -23,8 +30,11 @@ public:
     CommandOutcome show() override;
 
 private:
-    // Connects on first use; a failure when the store cannot be reached.
-    CommandOutcome connect();
+    // Connects on first use; the failure when the store cannot be reached.
+    std::optional<CommandOutcome> connectFailure();
+    // The answer on every item in the list's name order, or why there is none.
+    CommandOutcome onItems(
+        const std::function<CommandOutcome(const ItemCollection&)>& answer);
 
     QString m_url;
     vba::LocaleProfile m_locale;

@@ -1,6 +1,6 @@
 #include "cli/StoreCommand.h"
 
-#include "cli/ItemOutcomes.h"
+#include "cli/PgCommands.h"
 #include "commands/CopyText.h"
 #include "pgstore/PgCounters.h"
 #include "pgstore/PgSchema.h"
@@ -54,7 +54,7 @@ CommandOutcome importTo(const QString& url, const CommandLine& line,
                            QStringLiteral(": строк, которые не читаются: ") +
                            QString::number(document.value().skippedRows) +
                            QStringLiteral("; ничего не перенесено"));
-    Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale);
+    Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale, QString::fromLatin1(CommandLineSource));
     if (!counters)
         return storeFailed(counters.error().description);
     const QVector<NumberItem>& items = document.value().items;
@@ -66,15 +66,16 @@ CommandOutcome importTo(const QString& url, const CommandLine& line,
 
 CommandOutcome exportFrom(const QString& url, const CommandLine& line,
                           const vba::LocaleProfile& locale) {
-    Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale);
+    Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale, QString::fromLatin1(CommandLineSource));
     if (!counters)
         return storeFailed(counters.error().description);
-    const Result<QVector<NumberItem>> items = counters.value()->items();
-    if (!items)
-        return storeFailed(items.error().description);
+    const Result<QVector<PgRow>> rows = counters.value()->rows();
+    if (!rows)
+        return storeFailed(rows.error().description);
+    const QVector<NumberItem> items = itemsOf(rows.value());
     if (line.storeFile.isEmpty())
-        return CommandOutcome::success(QString::fromUtf8(serializeDataDocument(items.value())));
-    if (const Status written = writeDataFile(line.storeFile, items.value()); !written)
+        return CommandOutcome::success(QString::fromUtf8(serializeDataDocument(items)));
+    if (const Status written = writeDataFile(line.storeFile, items); !written)
         return storeFailed(QStringLiteral("файл данных ") + line.storeFile +
                            QStringLiteral(": не записан (") + errorText(written.error()) +
                            QLatin1Char(')'));

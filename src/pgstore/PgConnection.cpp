@@ -111,6 +111,12 @@ Error serverTooOld(const QString& host, int versionNum) {
                                    QStringLiteral("): нужна версия 12 или новее")};
 }
 
+Error changeInDoubt(const QString& host) {
+    return {ServerErrorNumber, QStringLiteral("сервер PostgreSQL ") + host +
+                                   QStringLiteral(" не ответил, сохранено ли изменение: "
+                                                  "посмотрите журнал, прежде чем повторить")};
+}
+
 Status checkServerVersion(const QString& host, int versionNum) {
     if (versionNum < MinServerVersion)
         return serverTooOld(host, versionNum);
@@ -166,20 +172,26 @@ Result<std::unique_ptr<PgConnection>> PgConnection::open(const QString& url) {
         return serverUnreachable(host);
     }
     QSqlQuery version(db);
-    if (!version.exec(QStringLiteral("SELECT current_setting('server_version_num')::integer")) ||
+    if (!version.exec(QStringLiteral(
+            "SELECT current_setting('server_version_num')::integer, pg_backend_pid(),"
+            " (SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid())")) ||
         !version.next())
         return connection->statementFailed(version.lastError().nativeErrorCode());
     if (const Status recent = checkServerVersion(host, version.value(0).toInt()); !recent)
         return recent.error();
+    connection->m_backend = {version.value(1).toInt(), version.value(2).toString()};
     return connection;
 }
 
 Error PgConnection::statementFailed(const QString& nativeCode) const {
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     // A lost connection has no SQLSTATE of the server's; class 08 is the
-    // connection's own failure.
-    if (nativeCode.isEmpty() || nativeCode.startsWith(QLatin1String("08")) || !db.isOpen())
+    // connection's own failure, 57P a server shutting down or restarting.
+    if (nativeCode.isEmpty() || nativeCode.startsWith(QLatin1String("08")) ||
+        nativeCode.startsWith(QLatin1String("57P")) || !db.isOpen()) {
+        m_lost = true;
         return serverUnreachable(m_host);
+    }
     return {ServerErrorNumber, QStringLiteral("сервер PostgreSQL ") + m_host +
                                    QStringLiteral(" отказал, код SQLSTATE ") + nativeCode};
 }

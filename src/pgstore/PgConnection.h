@@ -27,15 +27,27 @@ public:
     const QString& connectionName() const { return m_connectionName; }
     const QString& host() const { return m_host; }
 
+    // The server process that serves this connection, as pg_stat_activity
+    // names it: after a lost connection, whether that process still runs.
+    struct Backend {
+        int pid = 0;
+        QString startedAt;
+    };
+    const Backend& backend() const { return m_backend; }
+
     // The failure of a statement or a commit: the server gone ("unreachable"
-    // with the host) or the server's refusal by its SQLSTATE code.
+    // with the host) or the server's refusal by its SQLSTATE code. A server
+    // gone marks the connection lost.
     Error statementFailed(const QString& nativeCode) const;
+    bool lost() const { return m_lost; }
 
 private:
     PgConnection(QString connectionName, QString host);
 
     QString m_connectionName;
     QString m_host;
+    Backend m_backend;
+    mutable bool m_lost = false;
 };
 
 // The failures as the program words them.
@@ -43,6 +55,8 @@ Error serverUnreachable(const QString& host);
 Error authenticationFailed(const QString& host, const QString& user);
 Error databaseMissing(const QString& host, const QString& database);
 Error serverTooOld(const QString& host, int versionNum);
+// A change whose commit went unanswered, and the server has not said since.
+Error changeInDoubt(const QString& host);
 // Refuses a server older than MinServerVersion.
 Status checkServerVersion(const QString& host, int versionNum);
 

@@ -1,182 +1,187 @@
 #include "pgstore/PgCounters.h"
 
+#include "pgstore/PgOperationSql.h"
 #include "pgstore/PgSchema.h"
-#include "vba/Format.h"
+#include "pgstore/PgTransaction.h"
 
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSysInfo>
-
-#include <unistd.h>
+#include <thread>
 
 namespace tally {
 
 namespace {
 
-constexpr qint32 MaxValue = 2147483647;
+// How often a change in doubt asks again for the server.
+constexpr std::chrono::milliseconds SettleInterval{200};
 
-QString journalActionOf(StepDirection direction) {
-    return direction == StepDirection::Up ? QStringLiteral("raise") : QStringLiteral("lower");
+NumberItem itemAt(const QSqlQuery& query, int first) {
+    return {query.value(first).toString(), query.value(first + 1).toInt(),
+            query.value(first + 2).toString()};
 }
-
-// The driver binds a null QString as SQL NULL: text columns are NOT NULL, so
-// an empty name, format or text goes as an empty string.
-QString text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
-QString loginName() {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("LOGNAME");
-    if (user.isEmpty())
-        user = QStringLiteral("uid ") + QString::number(getuid());
-    return user;
-}
-
-// One transaction on the connection: rolled back unless committed.
-class Transaction {
-public:
-    explicit Transaction(PgConnection& connection)
-        : m_connection(connection),
-          m_db(QSqlDatabase::database(connection.connectionName(), false)) {}
-    ~Transaction() {
-        if (m_open)
-            m_db.rollback();
-    }
-    Status begin() {
-        if (!m_db.transaction())
-            return m_connection.statementFailed(m_db.lastError().nativeErrorCode());
-        m_open = true;
-        return {};
-    }
-    Status commit() {
-        m_open = false;
-        if (!m_db.commit())
-            return m_connection.statementFailed(m_db.lastError().nativeErrorCode());
-        return {};
-    }
-    QSqlDatabase& db() { return m_db; }
-    Error failed(const QSqlQuery& query) const {
-        return m_connection.statementFailed(query.lastError().nativeErrorCode());
-    }
-
-private:
-    PgConnection& m_connection;
-    QSqlDatabase m_db;
-    bool m_open = false;
-};
 
 } // namespace
 
-PgCounters::PgCounters(std::unique_ptr<PgConnection> connection, vba::LocaleProfile locale)
-    : m_connection(std::move(connection)), m_locale(std::move(locale)) {}
+QVector<NumberItem> itemsOf(const QVector<PgRow>& rows) {
+    QVector<NumberItem> items;
+    items.reserve(rows.size());
+    for (const PgRow& row : rows)
+        items.append(row.item);
+    return items;
+}
+
+PgCounters::PgCounters(QString url, std::unique_ptr<PgConnection> connection,
+                       vba::LocaleProfile locale, QString source)
+    : m_url(std::move(url)), m_host(connection->host()), m_connection(std::move(connection)),
+      m_locale(std::move(locale)), m_source(std::move(source)) {}
 
 Result<std::unique_ptr<PgCounters>> PgCounters::open(const QString& url,
-                                                     vba::LocaleProfile locale) {
+                                                     vba::LocaleProfile locale, QString source) {
     Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url);
     if (!connection)
         return connection.error();
     if (const Status schema = checkPgSchema(*connection.value()); !schema)
         return schema.error();
-    return std::unique_ptr<PgCounters>(
-        new PgCounters(std::move(connection.value()), std::move(locale)));
+    return std::unique_ptr<PgCounters>(new PgCounters(url, std::move(connection.value()),
+                                                      std::move(locale), std::move(source)));
 }
 
-Result<QVector<NumberItem>> PgCounters::items() {
+Status PgCounters::connected() {
+    if (m_connection && !m_connection->lost())
+        return {};
+    // The lost connection's name is free before the new one is made.
+    m_connection.reset();
+    Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(m_url);
+    if (!connection)
+        return connection.error();
+    m_connection = std::move(connection.value());
+    return {};
+}
+
+Result<QVector<PgRow>> PgCounters::select(const QString& sql, const QString& name) {
+    if (const Status up = connected(); !up)
+        return up.error();
     QSqlQuery query(QSqlDatabase::database(m_connection->connectionName(), false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral(
-            "SELECT name, value, copy_format FROM tallyroll.items ORDER BY position, id")))
+    query.prepare(sql);
+    if (!name.isNull())
+        query.addBindValue(name);
+    if (!query.exec())
         return m_connection->statementFailed(query.lastError().nativeErrorCode());
-    QVector<NumberItem> items;
+    QVector<PgRow> rows;
     while (query.next())
-        items.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString()});
-    return items;
+        rows.append({query.value(0).toULongLong(), itemAt(query, 1)});
+    return rows;
 }
 
-Result<PgStep> PgCounters::step(const QString& name, StepDirection direction,
-                                const QString& source) {
-    Transaction transaction(*m_connection);
+Result<QVector<PgRow>> PgCounters::rows() {
+    return select(QStringLiteral("SELECT id, name, value, copy_format FROM tallyroll.items"
+                                 " ORDER BY position, id"),
+                  QString());
+}
+
+Result<QVector<PgRow>> PgCounters::rowsNamed(const QString& name) {
+    // Text equality in the server is character for character, as the
+    // program's own lookup.
+    return select(QStringLiteral("SELECT id, name, value, copy_format FROM tallyroll.items"
+                                 " WHERE name = ? ORDER BY position, id"),
+                  name.isNull() ? QStringLiteral("") : name);
+}
+
+Result<ChangeResult> PgCounters::applyOnce(const ItemOperation& op, const QUuid& changeId,
+                                           bool& commitSent) {
+    commitSent = false;
+    if (const Status up = connected(); !up)
+        return up.error();
+    PgTransaction transaction(*m_connection);
     if (const Status begun = transaction.begin(); !begun)
         return begun.error();
-    QSqlQuery query(transaction.db());
-    query.setForwardOnly(true);
-
-    query.prepare(QStringLiteral("SELECT id FROM tallyroll.items WHERE name = ?"));
-    query.addBindValue(text(name));
-    if (!query.exec())
-        return transaction.failed(query);
-    QVector<qint64> ids;
-    while (query.next())
-        ids.append(query.value(0).toLongLong());
-    PgStep result;
-    result.nameCount = static_cast<int>(ids.size());
-    if (ids.isEmpty()) {
-        result.outcome = PgStep::Outcome::NoSuchItem;
-        return result;
+    const Result<ChangeResult> result =
+        runOperation(transaction, op, {changeId, m_source, m_locale});
+    if (!result && result.error().number == err::PgChangeRepeated) {
+        // Applied before: what it did then is the answer, nothing twice.
+        const Result<std::optional<ChangeResult>> before =
+            journalledChange(*m_connection, changeId);
+        if (!before)
+            return before.error();
+        if (before.value())
+            return *before.value();
     }
-    if (ids.size() > 1) {
-        result.outcome = PgStep::Outcome::AmbiguousName;
+    // Nothing changed: the transaction rolls back with nothing in it.
+    if (!result || !result.value().changed)
         return result;
-    }
-
-    // The server does the arithmetic under the row's lock: two desks
-    // queue on the row and each gets its own value.
-    query.prepare(direction == StepDirection::Up
-                      ? QStringLiteral("UPDATE tallyroll.items SET value = value + 1"
-                                       " WHERE id = ? AND value < ? RETURNING name, value, copy_format")
-                      : QStringLiteral("UPDATE tallyroll.items SET value = value - 1"
-                                       " WHERE id = ? AND value > 0 RETURNING name, value, copy_format"));
-    query.addBindValue(ids.first());
-    if (direction == StepDirection::Up)
-        query.addBindValue(MaxValue);
-    if (!query.exec())
-        return transaction.failed(query);
-    if (!query.next()) {
-        // At the bound, or deleted by another desk since the lookup.
-        result.outcome = PgStep::Outcome::CannotStep;
-        return result;
-    }
-    result.item = {query.value(0).toString(), query.value(1).toInt(), query.value(2).toString()};
-    const qint32 oldValue =
-        direction == StepDirection::Up ? result.item.value - 1 : result.item.value + 1;
-    const Result<QString> copyText =
-        vba::FormatItemValue(result.item.value, result.item.copyFormat, m_locale);
-    if (copyText)
-        result.copyText = copyText.value();
-    else
-        result.copyFailed = copyText.error();
-
-    query.prepare(QStringLiteral(
-        "INSERT INTO tallyroll.journal (user_name, host, source, action, item_id, name,"
-        " copy_format, old_value, new_value, copy_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(loginName());
-    query.addBindValue(text(QSysInfo::machineHostName()));
-    query.addBindValue(text(source));
-    query.addBindValue(journalActionOf(direction));
-    query.addBindValue(ids.first());
-    query.addBindValue(text(result.item.name));
-    query.addBindValue(text(result.item.copyFormat));
-    query.addBindValue(oldValue);
-    query.addBindValue(result.item.value);
-    query.addBindValue(text(result.copyText));
-    if (!query.exec())
-        return transaction.failed(query);
-
-    query.prepare(QStringLiteral("SELECT pg_notify(?, ?)"));
-    query.addBindValue(QString::fromLatin1(PgChangeChannel));
-    query.addBindValue(QString::number(ids.first()));
-    if (!query.exec())
-        return transaction.failed(query);
-    if (const Status committed = transaction.commit(); !committed)
+    if (const Status committed = transaction.commit(); !committed) {
+        commitSent = transaction.commitSent();
         return committed.error();
+    }
     return result;
 }
 
+Result<ChangeResult> PgCounters::apply(const ItemOperation& op, const QUuid& changeId) {
+    if (m_inDoubt.contains(changeId)) {
+        const Result<std::optional<ChangeResult>> settled = settle(changeId);
+        if (!settled)
+            return settled.error();
+        if (settled.value())
+            return *settled.value();
+    }
+    bool commitSent = false;
+    const Result<ChangeResult> applied = applyOnce(op, changeId, commitSent);
+    if (applied || !commitSent || !m_connection->lost())
+        return applied;
+    // COMMIT went out and no answer came back: only the server knows.
+    m_inDoubt.insert(changeId, m_connection->backend());
+    const Result<std::optional<ChangeResult>> settled = settle(changeId);
+    if (!settled)
+        return settled.error();
+    if (settled.value())
+        return *settled.value();
+    return applied.error();
+}
+
+Result<std::optional<ChangeResult>> PgCounters::settle(const QUuid& changeId) {
+    const PgConnection::Backend old = m_inDoubt.value(changeId);
+    const auto deadline = std::chrono::steady_clock::now() + m_patience;
+    for (;;) {
+        if (connected()) {
+            QSqlQuery query(QSqlDatabase::database(m_connection->connectionName(), false));
+            // A connection lost on the way while its server process still
+            // runs (a network cut, not a server restart) may yet commit:
+            // that process is ended first, so the journal's answer is final.
+            query.prepare(QStringLiteral(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                " WHERE pid = ? AND backend_start::text = ?"));
+            query.addBindValue(old.pid);
+            query.addBindValue(old.startedAt);
+            bool oldGone = false;
+            if (query.exec()) {
+                query.prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity"
+                                             " WHERE pid = ? AND backend_start::text = ?"));
+                query.addBindValue(old.pid);
+                query.addBindValue(old.startedAt);
+                oldGone = query.exec() && query.next() && query.value(0).toInt() == 0;
+            } else {
+                m_connection->statementFailed(query.lastError().nativeErrorCode());
+            }
+            if (oldGone) {
+                const Result<std::optional<ChangeResult>> found =
+                    journalledChange(*m_connection, changeId);
+                if (found) {
+                    m_inDoubt.remove(changeId);
+                    return found;
+                }
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return changeInDoubt(m_host);
+        std::this_thread::sleep_for(SettleInterval);
+    }
+}
+
 Status PgCounters::importItems(const QVector<NumberItem>& items, bool replace) {
-    Transaction transaction(*m_connection);
+    if (const Status up = connected(); !up)
+        return up;
+    PgTransaction transaction(*m_connection);
     if (const Status begun = transaction.begin(); !begun)
         return begun;
     QSqlQuery query(transaction.db());
@@ -188,26 +193,27 @@ Status PgCounters::importItems(const QVector<NumberItem>& items, bool replace) {
     const qint64 present = query.value(0).toLongLong();
     if (present > 0 && !replace)
         return Error{err::FileError,
-                     QStringLiteral("на сервере ") + m_connection->host() +
+                     QStringLiteral("на сервере ") + m_host +
                          QStringLiteral(" список не пуст (элементов: ") + QString::number(present) +
                          QStringLiteral("): заменить его можно с --replace")};
     if (present > 0 && !query.exec(QStringLiteral("DELETE FROM tallyroll.items")))
         return transaction.failed(query);
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO tallyroll.items (position, name, value, copy_format) VALUES (?, ?, ?, ?)")))
-        return transaction.failed(query);
+    const PgChangeContext context{QUuid(), m_source, m_locale};
     for (int row = 0; row < items.size(); ++row) {
+        const NumberItem& item = items.at(row);
+        query.prepare(QStringLiteral("INSERT INTO tallyroll.items (position, name, value, copy_format)"
+                                     " VALUES (?, ?, ?, ?) RETURNING id"));
         query.addBindValue(row);
-        query.addBindValue(text(items.at(row).name));
-        query.addBindValue(items.at(row).value);
-        query.addBindValue(text(items.at(row).copyFormat));
-        if (!query.exec())
+        query.addBindValue(item.name.isNull() ? QStringLiteral("") : item.name);
+        query.addBindValue(item.value);
+        query.addBindValue(item.copyFormat.isNull() ? QStringLiteral("") : item.copyFormat);
+        if (!query.exec() || !query.next())
             return transaction.failed(query);
+        if (const Status journalled =
+                journalImported(transaction, query.value(0).toULongLong(), item, context);
+            !journalled)
+            return journalled;
     }
-    query.prepare(QStringLiteral("SELECT pg_notify(?, '')"));
-    query.addBindValue(QString::fromLatin1(PgChangeChannel));
-    if (!query.exec())
-        return transaction.failed(query);
     return transaction.commit();
 }
 

@@ -1,66 +1,92 @@
 #pragma once
 
 #include "pgstore/PgConnection.h"
+#include "store/ItemOperation.h"
 #include "store/Items.h"
-#include "store/ValueRule.h"
 #include "support/Error.h"
 #include "vba/LocaleProfile.h"
 
+#include <QSet>
 #include <QString>
+#include <QUuid>
 #include <QVector>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace tally {
 
-// The channel every change is announced on, with the item's id as payload.
-inline constexpr char PgChangeChannel[] = "tallyroll_changes";
-
-// What a step did on the server.
-struct PgStep {
-    enum class Outcome {
-        Stepped,       // item holds the value the transaction committed
-        NoSuchItem,    // no item carries the name
-        AmbiguousName, // nameCount items carry it: nothing changed
-        CannotStep,    // at 0 or 2147483647: nothing changed
-    };
-    Outcome outcome = Outcome::Stepped;
-    int nameCount = 0;
+// An item on the server with its id there: the RowId an ItemOperation on
+// this store addresses.
+struct PgRow {
+    ItemCollection::RowId id = 0;
     NumberItem item;
-    // The value through the copy format; empty (and copyFailed set) when
-    // the format does not render it: the step is committed all the same.
-    QString copyText;
-    Error copyFailed;
 };
 
-// The counters on a PostgreSQL server with the schema in place. Every change
-// is one transaction in the server: the row locked and changed by the
-// server's own arithmetic, its journal row, the notification to the other
-// desks, the commit; what it reports is what that transaction committed.
+// The items alone, in the same order.
+QVector<NumberItem> itemsOf(const QVector<PgRow>& rows);
+
+// The counters on a PostgreSQL server with the schema in place. The change
+// operations are the file store's (ItemOperation), each one transaction in
+// the server: the row locked and changed by the server's own arithmetic, its
+// journal row, the notification to the other desks, the commit; what apply
+// reports is what that transaction committed.
+//
+// Every change carries an id of the caller's (a UUID) that its journal row
+// keeps, unique. When the answer to COMMIT is lost, apply reconnects, makes
+// sure the old connection's server process has ended, and looks for that
+// row: the change is reported done only if it is there. Applying the same
+// change id again after a failure first looks for the row too, so a retry
+// never applies a change twice.
 class PgCounters {
 public:
-    // Connects and checks the schema.
+    // How long a change in doubt waits for the server to come back.
+    static constexpr std::chrono::milliseconds InDoubtPatience{30000};
+
+    // Connects and checks the schema. source is the journal's word for
+    // where the changes come from ("command-line").
     static Result<std::unique_ptr<PgCounters>> open(const QString& url,
-                                                   vba::LocaleProfile locale);
+                                                   vba::LocaleProfile locale,
+                                                   QString source);
 
-    // The items in list position order.
-    Result<QVector<NumberItem>> items();
+    // Every item in list position order; the rows carrying exactly the name.
+    Result<QVector<PgRow>> rows();
+    Result<QVector<PgRow>> rowsNamed(const QString& name);
 
-    // Raise or lower the item named exactly so by one. source is the
-    // journal's word for where the step came from ("command-line").
-    Result<PgStep> step(const QString& name, StepDirection direction, const QString& source);
+    // The operation as one transaction (see the class comment). op.row is
+    // the item's id on the server.
+    Result<ChangeResult> apply(const ItemOperation& op, const QUuid& changeId);
 
     // Puts a data file's items in place of an empty list, or of any list
-    // with replace; one transaction. Refuses a list that is not empty
-    // without replace.
+    // with replace; one transaction, a journal row for each item. Refuses
+    // a list that is not empty without replace.
     Status importItems(const QVector<NumberItem>& items, bool replace);
 
-    const QString& host() const { return m_connection->host(); }
+    const QString& host() const { return m_host; }
+    void setInDoubtPatience(std::chrono::milliseconds patience) { m_patience = patience; }
 
 private:
-    PgCounters(std::unique_ptr<PgConnection> connection, vba::LocaleProfile locale);
+    PgCounters(QString url, std::unique_ptr<PgConnection> connection, vba::LocaleProfile locale,
+               QString source);
 
+    // A new connection when the last one was lost.
+    Status connected();
+    Result<QVector<PgRow>> select(const QString& sql, const QString& name);
+    // One attempt; commitSent tells whether COMMIT went out.
+    Result<ChangeResult> applyOnce(const ItemOperation& op, const QUuid& changeId,
+                                   bool& commitSent);
+    // Whether the change in doubt committed: its result when it did.
+    Result<std::optional<ChangeResult>> settle(const QUuid& changeId);
+
+    QString m_url;
+    QString m_host;
     std::unique_ptr<PgConnection> m_connection;
     vba::LocaleProfile m_locale;
+    QString m_source;
+    std::chrono::milliseconds m_patience = InDoubtPatience;
+    // Changes whose commit went unanswered, with the server process that
+    // served them, until the server tells whether they committed.
+    QHash<QUuid, PgConnection::Backend> m_inDoubt;
 };
 
 } // namespace tally

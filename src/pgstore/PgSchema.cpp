@@ -24,6 +24,7 @@ const char* const CreateStatements[] = {
     "CREATE INDEX IF NOT EXISTS items_name ON tallyroll.items (name)",
     "CREATE TABLE IF NOT EXISTS tallyroll.journal ("
     " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " change_id uuid UNIQUE,"
     " at timestamptz NOT NULL DEFAULT clock_timestamp(),"
     " user_name text NOT NULL,"
     " host text NOT NULL,"

@@ -60,6 +60,8 @@ class TestPgCommands : public QObject {
 private Q_SLOTS:
     void storeChoiceOrder();
     void initImportCommandsExport();
+    void sameAnswersOnBothStores_data();
+    void sameAnswersOnBothStores();
     void faultsAreOneLineWithoutPassword_data();
     void faultsAreOneLineWithoutPassword();
     void concurrentRaisesNeverIssueAValueTwice();
@@ -138,7 +140,9 @@ void TestPgCommands::initImportCommandsExport() {
                          QStringLiteral("Акт"));
     verifyOneLineFailure(runTallyroll(on(url, {QStringLiteral("get"), QStringLiteral("нет")})),
                          QStringLiteral("нет"));
-    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal")).toInt(), 1);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT string_agg(action, ',' ORDER BY id)"
+                                               " FROM tallyroll.journal")).toString(),
+             QStringLiteral("import,import,raise"));
 
     // Export to standard output and to a file: both load in the file store.
     const QVector<NumberItem> expected = {{QStringLiteral("Счёт"), 10, QStringLiteral("\"INV-\"000")},
@@ -163,6 +167,69 @@ void TestPgCommands::initImportCommandsExport() {
     run = runTallyroll(on(QStringLiteral("file"), {QStringLiteral("list")}), environment);
     QCOMPARE(run.status, 0);
     QVERIFY(run.out.isEmpty());
+}
+
+void TestPgCommands::sameAnswersOnBothStores_data() {
+    QTest::addColumn<QStringList>("command");
+    const auto row = [](const char* tag, QStringList command) {
+        QTest::newRow(tag) << command;
+    };
+    row("list", {QStringLiteral("list")});
+    row("get", {QStringLiteral("get"), QStringLiteral("Счёт")});
+    row("get missing", {QStringLiteral("get"), QStringLiteral("счёт")});
+    row("get shared name", {QStringLiteral("get"), QStringLiteral("twice")});
+    row("raise", {QStringLiteral("raise"), QStringLiteral("Счёт")});
+    row("lower", {QStringLiteral("lower"), QStringLiteral("Счёт")});
+    row("raise missing", {QStringLiteral("raise"), QStringLiteral("нет")});
+    row("raise shared name", {QStringLiteral("raise"), QStringLiteral("twice")});
+    row("raise at the top", {QStringLiteral("raise"), QStringLiteral("top")});
+    row("lower at zero", {QStringLiteral("lower"), QStringLiteral("zero")});
+    row("raise a dash name", {QStringLiteral("raise"), QStringLiteral("--"), QStringLiteral("-x")});
+}
+
+// The same items in a data file and on the server: every command answers
+// alike, status, output and message, and leaves the same list behind.
+void TestPgCommands::sameAnswersOnBothStores() {
+    QFETCH(QStringList, command);
+    const QVector<NumberItem> items = {{QStringLiteral("Счёт"), 9, QStringLiteral("\"INV-\"000")},
+                                       {QStringLiteral("top"), 2147483647, {}},
+                                       {QStringLiteral("zero"), 0, QStringLiteral("0.0")},
+                                       {QStringLiteral("twice"), 1, {}},
+                                       {QStringLiteral("twice"), 2, {}},
+                                       {QStringLiteral("-x"), 4, {}}};
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("data/Duskfield/Tallyroll"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeDataFile(folder + QLatin1Char('/') + QString::fromLatin1(DataFileName), items));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    environment.remove(QStringLiteral("TALLYROLL_STORE"));
+
+    static const QString url = [] {
+        const QString fresh = pgtest::freshDatabase(QStringLiteral("c_alike"));
+        if (runTallyroll(on(fresh, {QStringLiteral("store"), QStringLiteral("init")})).status != 0)
+            qFatal("store init failed");
+        return fresh;
+    }();
+    const QString file = writeDataFileFor(home, items);
+    QCOMPARE(runTallyroll(on(url, {QStringLiteral("store"), QStringLiteral("import"),
+                                   QStringLiteral("--replace"), file}),
+                          environment)
+                 .status,
+             0);
+
+    const Run onFile = runTallyroll(command, environment);
+    const Run onServer = runTallyroll(on(url, command), environment);
+    QCOMPARE(onServer.status, onFile.status);
+    QCOMPARE(onServer.out, onFile.out);
+    QCOMPARE(onServer.err, onFile.err);
+    const QStringList list{QStringLiteral("list")};
+    QCOMPARE(runTallyroll(on(url, list), environment).out, runTallyroll(list, environment).out);
 }
 
 void TestPgCommands::faultsAreOneLineWithoutPassword_data() {

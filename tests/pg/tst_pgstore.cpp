@@ -40,7 +40,7 @@ QVector<NumberItem> hostileItems() {
 }
 
 std::unique_ptr<PgCounters> openCounters(const QString& url) {
-    Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale());
+    Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale(), QStringLiteral("test"));
     if (!counters)
         qFatal("open: %s", qPrintable(counters.error().description));
     return std::move(counters.value());
@@ -79,6 +79,8 @@ private Q_SLOTS:
     void importRefusesNonEmptyListWithoutReplace();
     void stepReturnsCommittedValueAndJournals();
     void stepRefusals();
+    void addEditDeleteAsTheFileDoes();
+    void repeatedChangeIdAppliesOnce();
 };
 
 void TestPgStore::passwordNeverShown_data() {
@@ -184,14 +186,14 @@ void TestPgStore::connectFaultsInOwnWords() {
 
 void TestPgStore::missingSchemaAsksForInit() {
     const QString url = pgtest::freshDatabase(QStringLiteral("t_noschema"));
-    const Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale());
+    const Result<std::unique_ptr<PgCounters>> counters = PgCounters::open(url, locale(), QStringLiteral("test"));
     QVERIFY(!counters);
     QVERIFY2(counters.error().description.endsWith(
                  QStringLiteral("нет схемы tallyroll: выполните tallyroll store init")),
              qPrintable(counters.error().description));
     // A schema of that name without the tables is no schema either.
     pgtest::exec(QStringLiteral("t_noschema"), QStringLiteral("CREATE SCHEMA tallyroll"));
-    QVERIFY(!PgCounters::open(url, locale()));
+    QVERIFY(!PgCounters::open(url, locale(), QStringLiteral("test")));
 }
 
 void TestPgStore::initTwiceKeepsOneVersionAndTheRows() {
@@ -233,22 +235,26 @@ void TestPgStore::importExportRoundTripOfHostileNames() {
     QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.items")).toInt(),
              items.size());
     std::unique_ptr<PgCounters> counters = openCounters(url);
-    const Result<QVector<NumberItem>> stored = counters->items();
+    const Result<QVector<NumberItem>> stored = itemsOf(counters->rows().value());
     QVERIFY(stored);
     QCOMPARE(stored.value(), items);
 
-    // Each name finds its own row and nothing else.
+    // Each name finds its own row and nothing else, and steps there.
     for (const NumberItem& item : items) {
-        const Result<PgStep> step = counters->step(item.name, StepDirection::Up, QStringLiteral("test"));
+        const Result<QVector<PgRow>> named = counters->rowsNamed(item.name);
+        QVERIFY(named);
+        QCOMPARE(named.value().size(), 1);
+        const PgRow& row = named.value().first();
+        const Result<ChangeResult> step = counters->apply(
+            ItemOperation::step(row.id, row.item, StepDirection::Up), QUuid::createUuid());
         QVERIFY(step);
-        QCOMPARE(int(step.value().outcome), int(PgStep::Outcome::Stepped));
         QCOMPARE(step.value().item.name, item.name);
         QCOMPARE(step.value().item.copyFormat, item.copyFormat);
         QCOMPARE(step.value().item.value, item.value + 1);
     }
 
     // What export writes, the file store reads back unchanged.
-    const Result<QVector<NumberItem>> after = counters->items();
+    const Result<QVector<NumberItem>> after = itemsOf(counters->rows().value());
     QVERIFY(after);
     const QByteArray document = serializeDataDocument(after.value());
     const Result<QVector<NumberItem>> read = parseDataDocument(document, locale());
@@ -265,39 +271,43 @@ void TestPgStore::importRefusesNonEmptyListWithoutReplace() {
     const Status refused = counters->importItems(fresh, false);
     QVERIFY(!refused);
     QVERIFY(refused.error().description.contains(QStringLiteral("--replace")));
-    QCOMPARE(counters->items().value(), (QVector<NumberItem>{{QStringLiteral("old"), 1, {}}}));
+    QCOMPARE(itemsOf(counters->rows().value()), (QVector<NumberItem>{{QStringLiteral("old"), 1, {}}}));
     QVERIFY(counters->importItems(fresh, true));
-    QCOMPARE(counters->items().value(), fresh);
+    QCOMPARE(itemsOf(counters->rows().value()), fresh);
 }
 
 void TestPgStore::stepReturnsCommittedValueAndJournals() {
     const QString db = QStringLiteral("t_step");
     const QString url = databaseWith(db, {{QStringLiteral("Счёт"), 41, QStringLiteral("\"INV-\"000000")}});
     std::unique_ptr<PgCounters> counters = openCounters(url);
-    const Result<PgStep> up = counters->step(QStringLiteral("Счёт"), StepDirection::Up,
-                                             QStringLiteral("command-line"));
-    QVERIFY(up);
+    const PgRow row = counters->rowsNamed(QStringLiteral("Счёт")).value().value(0);
+    const QUuid upId = QUuid::createUuid();
+    const Result<ChangeResult> up =
+        counters->apply(ItemOperation::step(row.id, row.item, StepDirection::Up), upId);
+    QVERIFY(up && up.value().done());
+    QCOMPARE(up.value().row, row.id);
     QCOMPARE(up.value().item.value, 42);
-    QCOMPARE(up.value().copyText, QStringLiteral("INV-000042"));
-    const Result<PgStep> down = counters->step(QStringLiteral("Счёт"), StepDirection::Down,
-                                               QStringLiteral("command-line"));
-    QVERIFY(down);
+    const Result<ChangeResult> down = counters->apply(
+        ItemOperation::step(row.id, row.item, StepDirection::Down), QUuid::createUuid());
+    QVERIFY(down && down.value().done());
     QCOMPARE(down.value().item.value, 41);
 
     QSqlQuery journal(pgtest::adminConnection(db));
     QVERIFY(journal.exec(QStringLiteral(
         "SELECT action, source, name, copy_format, old_value, new_value, copy_text,"
-        " item_id = (SELECT id FROM tallyroll.items) FROM tallyroll.journal ORDER BY id")));
+        " item_id = (SELECT id FROM tallyroll.items), change_id = '%1'"
+        " FROM tallyroll.journal WHERE action <> 'import' ORDER BY id")
+                             .arg(upId.toString(QUuid::WithoutBraces))));
     const QString expected[] = {
-        QStringLiteral("raise|command-line|Счёт|\"INV-\"000000|41|42|INV-000042|true"),
-        QStringLiteral("lower|command-line|Счёт|\"INV-\"000000|42|41|INV-000041|true"),
+        QStringLiteral("raise|test|Счёт|\"INV-\"000000|41|42|INV-000042|true|true"),
+        QStringLiteral("lower|test|Счёт|\"INV-\"000000|42|41|INV-000041|true|false"),
     };
-    for (const QString& row : expected) {
+    for (const QString& wanted : expected) {
         QVERIFY(journal.next());
         QStringList got;
-        for (int column = 0; column < 8; ++column)
+        for (int column = 0; column < 9; ++column)
             got.append(journal.value(column).toString());
-        QCOMPARE(got.join(QLatin1Char('|')), row);
+        QCOMPARE(got.join(QLatin1Char('|')), wanted);
     }
     QVERIFY(!journal.next());
 }
@@ -305,24 +315,76 @@ void TestPgStore::stepReturnsCommittedValueAndJournals() {
 void TestPgStore::stepRefusals() {
     const QString db = QStringLiteral("t_refusals");
     const QString url = databaseWith(db, {{QStringLiteral("top"), 2147483647, {}},
-                                          {QStringLiteral("zero"), 0, {}},
-                                          {QStringLiteral("twice"), 1, {}},
-                                          {QStringLiteral("twice"), 2, {}}});
+                                          {QStringLiteral("zero"), 0, {}}});
     std::unique_ptr<PgCounters> counters = openCounters(url);
-    const QString source = QStringLiteral("test");
-    QCOMPARE(int(counters->step(QStringLiteral("top"), StepDirection::Up, source).value().outcome),
-             int(PgStep::Outcome::CannotStep));
-    QCOMPARE(int(counters->step(QStringLiteral("zero"), StepDirection::Down, source).value().outcome),
-             int(PgStep::Outcome::CannotStep));
-    const Result<PgStep> twice = counters->step(QStringLiteral("twice"), StepDirection::Up, source);
-    QCOMPARE(int(twice.value().outcome), int(PgStep::Outcome::AmbiguousName));
-    QCOMPARE(twice.value().nameCount, 2);
-    QCOMPARE(int(counters->step(QStringLiteral("TOP"), StepDirection::Up, source).value().outcome),
-             int(PgStep::Outcome::NoSuchItem));
-    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal")).toInt(), 0);
+    const QVector<PgRow> rows = counters->rows().value();
+    const auto stepOf = [&](const PgRow& row, StepDirection direction) {
+        return counters->apply(ItemOperation::step(row.id, row.item, direction), QUuid::createUuid())
+            .value();
+    };
+    const ChangeResult top = stepOf(rows.at(0), StepDirection::Up);
+    QCOMPARE(int(top.what), int(ChangeResult::What::CannotStep));
+    QCOMPARE(top.item.value, 2147483647);
+    QCOMPARE(int(stepOf(rows.at(1), StepDirection::Down).what), int(ChangeResult::What::CannotStep));
+    const PgRow missing{rows.at(1).id + 100, {QStringLiteral("gone"), 3, {}}};
+    const ChangeResult gone = stepOf(missing, StepDirection::Up);
+    QCOMPARE(int(gone.what), int(ChangeResult::What::ItemGone));
+    QCOMPARE(gone.item, missing.item);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal"
+                                               " WHERE action <> 'import'")).toInt(), 0);
     QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT string_agg(value::text, ',' ORDER BY position)"
                                                " FROM tallyroll.items")).toString(),
-             QStringLiteral("2147483647,0,1,2"));
+             QStringLiteral("2147483647,0"));
+}
+
+void TestPgStore::addEditDeleteAsTheFileDoes() {
+    const QString db = QStringLiteral("t_operations");
+    const QString url = databaseWith(db, {});
+    std::unique_ptr<PgCounters> counters = openCounters(url);
+    const auto apply = [&](const ItemOperation& op) {
+        return counters->apply(op, QUuid::createUuid()).value();
+    };
+    const NumberItem first{QStringLiteral("O'Brien; --"), 7, QStringLiteral("\"№\"0")};
+    const ChangeResult added = apply(ItemOperation::add(first));
+    QVERIFY(added.done() && added.changed);
+    QCOMPARE(added.item, first);
+    const NumberItem renamed{QStringLiteral("Счёт ") + fromUcs4(0x1F600), 9, QStringLiteral("0")};
+    const ChangeResult edited = apply(ItemOperation::edit(added.row, first, renamed));
+    QCOMPARE(edited.row, added.row);
+    QCOMPARE(edited.item, renamed);
+    const ChangeResult deleted = apply(ItemOperation::remove(added.row, renamed));
+    QVERIFY(deleted.done());
+    QCOMPARE(deleted.item, renamed);
+    QCOMPARE(int(apply(ItemOperation::remove(added.row, renamed)).what),
+             int(ChangeResult::What::ItemGone));
+    // An edit of an item deleted meanwhile keeps the edit as a new item.
+    const ChangeResult kept = apply(ItemOperation::edit(added.row, renamed, first));
+    QVERIFY(kept.done() && kept.row != added.row);
+    QCOMPARE(itemsOf(counters->rows().value()), (QVector<NumberItem>{first}));
+
+    QCOMPARE(pgtest::scalar(db, QStringLiteral(
+                 "SELECT string_agg(concat_ws('/', action, name, old_value, new_value, old_name),"
+                 " '|' ORDER BY id) FROM tallyroll.journal")).toString(),
+             QStringLiteral("add/O'Brien; --/7|edit/%1/7/9/O'Brien; --|delete/%1/9|add/O'Brien; --/7")
+                 .arg(renamed.name));
+}
+
+void TestPgStore::repeatedChangeIdAppliesOnce() {
+    const QString db = QStringLiteral("t_repeat");
+    const QString url = databaseWith(db, {{QStringLiteral("n"), 10, {}}});
+    std::unique_ptr<PgCounters> counters = openCounters(url);
+    const PgRow row = counters->rows().value().value(0);
+    const ItemOperation raise = ItemOperation::step(row.id, row.item, StepDirection::Up);
+    const QUuid id = QUuid::createUuid();
+    QCOMPARE(counters->apply(raise, id).value().item.value, 11);
+    // The same change again, from this connection and from another desk's.
+    const Result<ChangeResult> again = counters->apply(raise, id);
+    QVERIFY(again && again.value().done());
+    QCOMPARE(again.value().item.value, 11);
+    QCOMPARE(openCounters(url)->apply(raise, id).value().item.value, 11);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items")).toInt(), 11);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal"
+                                               " WHERE action = 'raise'")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPgStore)

@@ -1,0 +1,262 @@
+#include "pgstore/PgOperationSql.h"
+
+#include "pgstore/PgSchema.h"
+#include "vba/Format.h"
+
+#include <QSqlError>
+
+#include <QSysInfo>
+
+#include <unistd.h>
+
+namespace tally {
+
+namespace {
+
+// The driver binds a null QString as SQL NULL: text columns are NOT NULL, so
+// an empty name, format or text goes as an empty string.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QVariant noValue() {
+    return QVariant(QMetaType::fromType<int>());
+}
+
+QVariant noText() {
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+QString loginName() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("LOGNAME");
+    if (user.isEmpty())
+        user = QStringLiteral("uid ") + QString::number(getuid());
+    return user;
+}
+
+// What the journal row says beyond the item as it is now.
+struct JournalEntry {
+    QString action;
+    QVariant oldValue = noValue();
+    QVariant newValue = noValue();
+    QVariant oldName = noText();
+    QVariant oldFormat = noText();
+};
+
+NumberItem itemAt(const QSqlQuery& query, int first) {
+    return {query.value(first).toString(), query.value(first + 1).toInt(),
+            query.value(first + 2).toString()};
+}
+
+ChangeResult done(ItemCollection::RowId row, NumberItem item, bool changed = true) {
+    ChangeResult result;
+    result.changed = changed;
+    result.row = row;
+    result.item = std::move(item);
+    return result;
+}
+
+ChangeResult gone(const ItemOperation& op) {
+    ChangeResult result;
+    result.what = ChangeResult::What::ItemGone;
+    result.row = op.row;
+    result.item = op.chosen;
+    return result;
+}
+
+qint64 serverId(ItemCollection::RowId row) {
+    return static_cast<qint64>(row);
+}
+
+Status journal(PgTransaction& transaction, const PgChangeContext& context,
+               const ChangeResult& result, const JournalEntry& entry) {
+    QString copyText;
+    if (!entry.newValue.isNull()) {
+        // A format that cannot render leaves the text empty; the change
+        // stands all the same.
+        const Result<QString> rendered =
+            vba::FormatItemValue(result.item.value, result.item.copyFormat, context.locale);
+        if (rendered)
+            copyText = rendered.value();
+    }
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral(
+        "WITH entry AS (INSERT INTO tallyroll.journal (change_id, user_name, host, source, action,"
+        " item_id, name, copy_format, old_value, new_value, copy_text, old_name, old_copy_format)"
+        " VALUES (CAST(? AS uuid), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        " ON CONFLICT (change_id) DO NOTHING RETURNING item_id)"
+        " SELECT pg_notify(?, item_id::text) FROM entry"));
+    query.addBindValue(context.changeId.isNull()
+                           ? noText()
+                           : QVariant(context.changeId.toString(QUuid::WithoutBraces)));
+    query.addBindValue(loginName());
+    query.addBindValue(text(QSysInfo::machineHostName()));
+    query.addBindValue(text(context.source));
+    query.addBindValue(entry.action);
+    query.addBindValue(serverId(result.row));
+    query.addBindValue(text(result.item.name));
+    query.addBindValue(text(result.item.copyFormat));
+    query.addBindValue(entry.oldValue);
+    query.addBindValue(entry.newValue);
+    query.addBindValue(text(copyText));
+    query.addBindValue(entry.oldName);
+    query.addBindValue(entry.oldFormat);
+    query.addBindValue(QString::fromLatin1(PgChangeChannel));
+    if (!query.exec())
+        return transaction.failed(query);
+    if (!query.next())
+        return Error{err::PgChangeRepeated, QStringLiteral("change journalled already")};
+    return {};
+}
+
+Result<ChangeResult> add(PgTransaction& transaction, const NumberItem& item,
+                         const PgChangeContext& context) {
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral(
+        "INSERT INTO tallyroll.items (position, name, value, copy_format)"
+        " SELECT coalesce(max(position) + 1, 0), ?, ?, ? FROM tallyroll.items"
+        " RETURNING id, name, value, copy_format"));
+    query.addBindValue(text(item.name));
+    query.addBindValue(item.value);
+    query.addBindValue(text(item.copyFormat));
+    if (!query.exec() || !query.next())
+        return transaction.failed(query);
+    const ChangeResult result = done(query.value(0).toULongLong(), itemAt(query, 1));
+    JournalEntry entry{QStringLiteral("add")};
+    entry.newValue = result.item.value;
+    if (const Status journalled = journal(transaction, context, result, entry); !journalled)
+        return journalled.error();
+    return result;
+}
+
+Result<ChangeResult> edit(PgTransaction& transaction, const ItemOperation& op,
+                          const PgChangeContext& context) {
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral(
+        "UPDATE tallyroll.items AS item SET name = ?, value = ?, copy_format = ?"
+        " FROM (SELECT id, name, value, copy_format FROM tallyroll.items WHERE id = ? FOR UPDATE)"
+        " AS old WHERE item.id = old.id RETURNING old.name, old.value, old.copy_format"));
+    query.addBindValue(text(op.item.name));
+    query.addBindValue(op.item.value);
+    query.addBindValue(text(op.item.copyFormat));
+    query.addBindValue(serverId(op.row));
+    if (!query.exec())
+        return transaction.failed(query);
+    // An accepted edit whose item has gone is kept as a new item rather
+    // than dropped, as the data file does.
+    if (!query.next())
+        return add(transaction, op.item, context);
+    const NumberItem old = itemAt(query, 0);
+    const ChangeResult result = done(op.row, op.item);
+    JournalEntry entry{QStringLiteral("edit"), old.value, op.item.value, old.name,
+                       old.copyFormat};
+    if (const Status journalled = journal(transaction, context, result, entry); !journalled)
+        return journalled.error();
+    return result;
+}
+
+Result<ChangeResult> remove(PgTransaction& transaction, const ItemOperation& op,
+                            const PgChangeContext& context) {
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral(
+        "DELETE FROM tallyroll.items WHERE id = ? RETURNING name, value, copy_format"));
+    query.addBindValue(serverId(op.row));
+    if (!query.exec())
+        return transaction.failed(query);
+    if (!query.next())
+        return gone(op);
+    const ChangeResult result = done(op.row, itemAt(query, 0));
+    JournalEntry entry{QStringLiteral("delete")};
+    entry.oldValue = result.item.value;
+    if (const Status journalled = journal(transaction, context, result, entry); !journalled)
+        return journalled.error();
+    return result;
+}
+
+// The item as it is, for an operation that changes nothing.
+Result<ChangeResult> unchanged(PgTransaction& transaction, const ItemOperation& op) {
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral("SELECT name, value, copy_format FROM tallyroll.items WHERE id = ?"));
+    query.addBindValue(serverId(op.row));
+    if (!query.exec())
+        return transaction.failed(query);
+    if (!query.next())
+        return gone(op);
+    return done(op.row, itemAt(query, 0), false);
+}
+
+Result<ChangeResult> step(PgTransaction& transaction, const ItemOperation& op,
+                          const PgChangeContext& context) {
+    const bool up = op.direction == StepDirection::Up;
+    // The server does the arithmetic under the row's lock: two desks queue
+    // on the row and each gets its own value.
+    QSqlQuery query(transaction.db());
+    query.prepare(up ? QStringLiteral("UPDATE tallyroll.items SET value = value + 1"
+                                      " WHERE id = ? AND value < 2147483647"
+                                      " RETURNING name, value, copy_format")
+                     : QStringLiteral("UPDATE tallyroll.items SET value = value - 1"
+                                      " WHERE id = ? AND value > 0"
+                                      " RETURNING name, value, copy_format"));
+    query.addBindValue(serverId(op.row));
+    if (!query.exec())
+        return transaction.failed(query);
+    if (!query.next()) {
+        // At the bound, or gone.
+        Result<ChangeResult> found = unchanged(transaction, op);
+        if (found && found.value().done())
+            found.value().what = ChangeResult::What::CannotStep;
+        return found;
+    }
+    const ChangeResult result = done(op.row, itemAt(query, 0));
+    JournalEntry entry{up ? QStringLiteral("raise") : QStringLiteral("lower")};
+    entry.oldValue = up ? result.item.value - 1 : result.item.value + 1;
+    entry.newValue = result.item.value;
+    if (const Status journalled = journal(transaction, context, result, entry); !journalled)
+        return journalled.error();
+    return result;
+}
+
+} // namespace
+
+Result<ChangeResult> runOperation(PgTransaction& transaction, const ItemOperation& op,
+                                  const PgChangeContext& context) {
+    using Kind = ItemOperation::Kind;
+    switch (op.kind) {
+    case Kind::Add:
+        return add(transaction, op.item, context);
+    case Kind::Edit:
+        return edit(transaction, op, context);
+    case Kind::Delete:
+        return remove(transaction, op, context);
+    case Kind::Step:
+        return step(transaction, op, context);
+    case Kind::RecordCopy:
+        return unchanged(transaction, op);
+    }
+    return gone(op);
+}
+
+Status journalImported(PgTransaction& transaction, ItemCollection::RowId id,
+                       const NumberItem& item, const PgChangeContext& context) {
+    JournalEntry entry{QStringLiteral("import")};
+    entry.newValue = item.value;
+    return journal(transaction, context, done(id, item), entry);
+}
+
+Result<std::optional<ChangeResult>> journalledChange(PgConnection& connection,
+                                                     const QUuid& changeId) {
+    QSqlQuery query(QSqlDatabase::database(connection.connectionName(), false));
+    query.prepare(QStringLiteral(
+        "SELECT item_id, name, coalesce(new_value, old_value), copy_format FROM tallyroll.journal"
+        " WHERE change_id = CAST(? AS uuid)"));
+    query.addBindValue(changeId.toString(QUuid::WithoutBraces));
+    if (!query.exec())
+        return connection.statementFailed(query.lastError().nativeErrorCode());
+    if (!query.next())
+        return std::optional<ChangeResult>();
+    return std::optional<ChangeResult>(done(query.value(0).toULongLong(), itemAt(query, 1)));
+}
+
+} // namespace tally
