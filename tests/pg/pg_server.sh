@@ -6,6 +6,9 @@
 #   pg_server.sh start DIR   a fresh cluster (any old one in DIR is stopped
 #                            and removed first), started and ready
 #   pg_server.sh stop DIR    stops it at once and removes DIR
+#   pg_server.sh crash DIR   stops it at once (-m immediate) and keeps DIR:
+#                            a server that vanished in the middle of work
+#   pg_server.sh restart DIR starts the cluster in DIR again
 #
 # The cluster: superuser "tallyroll" (trusted on the socket), a database
 # "tallyroll", and a role "guarded" that must give the password
@@ -14,7 +17,7 @@
 set -euo pipefail
 
 bin=/usr/lib/postgresql/15/bin
-action=${1:?start|stop}
+action=${1:?start|stop|crash|restart}
 dir=${2:?folder}
 [[ $dir == /* ]] || { echo "pg_server.sh: DIR must be absolute" >&2; exit 2; }
 
@@ -64,8 +67,15 @@ SQL
 stop)
     stop_server
     ;;
+crash)
+    as_server_user "$bin/pg_ctl" stop -D "$dir/data" -m immediate -w >/dev/null
+    ;;
+restart)
+    as_server_user "$bin/pg_ctl" start -D "$dir/data" -l "$dir/server.log" -w -t 60 >/dev/null ||
+        { cat "$dir/server.log" >&2; exit 1; }
+    ;;
 *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|crash|restart DIR" >&2
     exit 2
     ;;
 esac
