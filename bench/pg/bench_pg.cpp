@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
@@ -141,11 +142,12 @@ void notificationLatency(int count) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    while (received < count) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (desk.joinable() && received >= count)
-            break;
-    }
+    // The loop sleeps until the watch's socket wakes it, as the program's
+    // own loop does; the timer only ends the wait at the end.
+    QTimer wake;
+    wake.start(50);
+    while (received < count)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     desk.join();
     report("notification: raise start to watch signal", samples);
 }

@@ -72,9 +72,10 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
     }
 
     CommandOutcome outcome;
-    if (!isFileStoreUrl(storeUrl) && !line.needsProgram()) {
+    if (!isFileStoreUrl(storeUrl)) {
         // The server is the one place the counters live: the command goes
-        // there directly, each step one transaction.
+        // there directly, each step one transaction. The window does not
+        // show the server's list yet, so nothing goes to it.
         PgCommands commands(storeUrl);
         outcome = runCommand(commands, line);
     } else if (programOnBus(connection)) {

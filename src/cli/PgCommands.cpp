@@ -71,8 +71,12 @@ CommandOutcome PgCommands::step(const QString& name, StepDirection direction, bo
 
 CommandOutcome PgCommands::copy(const QString& name) {
     Q_UNUSED(name);
-    return CommandOutcome::failed(CommandFailure::Unreachable,
-                                  QStringLiteral("программа не запущена"));
+    // The window still shows the data file: it must not copy or show a
+    // counter of the same name from there.
+    return CommandOutcome::failed(
+        CommandFailure::Unreachable,
+        QStringLiteral("copy, --copy и show с хранилищем PostgreSQL пока не работают: "
+                       "окно программы показывает только файл данных"));
 }
 
 CommandOutcome PgCommands::show() {

@@ -13,12 +13,12 @@ namespace tally {
 // The journal's word for a change the command line made.
 inline constexpr char CommandLineSource[] = "command-line";
 
-// list, get, raise and lower on the PostgreSQL store, for when no program
-// runs, with the data file's messages and statuses. A raise or lower finds
+// list, get, raise and lower on the PostgreSQL store, running program or
+// not, with the data file's messages and statuses. A raise or lower finds
 // the item by its name, then is the store's step operation on the item's id:
 // one transaction in the server, and the text it prints is the value that
-// transaction committed. copy, --copy and show need the program and fail
-// here.
+// transaction committed. copy, --copy and show need the window, which does
+// not show the server's list yet: they fail with a message that says so.
 class PgCommands : public CounterCommands {
 public:
     explicit PgCommands(QString url, vba::LocaleProfile locale = vba::LocaleProfile::current());

@@ -260,6 +260,18 @@ void TestPgCommands::faultsAreOneLineWithoutPassword_data() {
     QTest::newRow("bad url, store")
         << on(QStringLiteral("postgresql://u:Wrong-Pa55@h/db?nosuch=1"), {QStringLiteral("store")})
         << QStringLiteral("адрес хранилища не разобран");
+    // The window shows the data file only: nothing of the server goes there.
+    const QString server = pgtest::urlFor(QStringLiteral("tallyroll")) +
+                           QStringLiteral(" password=Wrong-Pa55");
+    QTest::newRow("copy on the server")
+        << on(server, {QStringLiteral("copy"), QStringLiteral("x")})
+        << QStringLiteral("copy, --copy и show с хранилищем PostgreSQL пока не работают");
+    QTest::newRow("raise --copy on the server")
+        << on(server, {QStringLiteral("raise"), QStringLiteral("--copy"), QStringLiteral("x")})
+        << QStringLiteral("copy, --copy и show с хранилищем PostgreSQL пока не работают");
+    QTest::newRow("show on the server")
+        << on(server, {QStringLiteral("show")})
+        << QStringLiteral("copy, --copy и show с хранилищем PostgreSQL пока не работают");
     QTest::newRow("store init on the file")
         << on(QStringLiteral("file"), {QStringLiteral("store"), QStringLiteral("init")})
         << QStringLiteral("хранилище - файл данных");
