@@ -4,20 +4,20 @@
 # (seeded from tests/fuzz/corpus, so runs build on each other), with the words
 # of each target's grammar from tests/fuzz/dict.
 # Usage: scripts/fuzz.sh [seconds per target, default 1800] [target ...]
-# Targets: datafile valuerule format (default: all three). The timeout per
+# Targets: datafile valuerule format storeurl (default: all four). The timeout per
 # input is generous because the runs share the machine at the lowest priority.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 [[ $# -gt 0 ]] && shift
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(datafile valuerule format)
+[[ ${#targets[@]} -gt 0 ]] || targets=(datafile valuerule format storeurl)
 
 scripts/deps.sh test
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-declare -A max_len=([datafile]=4096 [valuerule]=256 [format]=1028)
+declare -A max_len=([datafile]=4096 [valuerule]=256 [format]=1028 [storeurl]=1024)
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()
 for t in "${targets[@]}"; do
