@@ -1,6 +1,7 @@
 // The PostgreSQL store against a real server: the URL and its password,
 // the faults in the program's words, the schema, import and export, and the
 // step's transaction.
+#include "CommitCutProxy.h"
 #include "PgTestServer.h"
 
 #include "pgstore/PgConnection.h"
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void stepRefusals();
     void addEditDeleteAsTheFileDoes();
     void repeatedChangeIdAppliesOnce();
+    void unansweredCommitIsDoneOnlyIfCommitted_data();
+    void unansweredCommitIsDoneOnlyIfCommitted();
 };
 
 void TestPgStore::passwordNeverShown_data() {
@@ -382,6 +385,47 @@ void TestPgStore::repeatedChangeIdAppliesOnce() {
     QVERIFY(again && again.value().done());
     QCOMPARE(again.value().item.value, 11);
     QCOMPARE(openCounters(url)->apply(raise, id).value().item.value, 11);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items")).toInt(), 11);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal"
+                                               " WHERE action = 'raise'")).toInt(), 1);
+}
+
+void TestPgStore::unansweredCommitIsDoneOnlyIfCommitted_data() {
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("cut before COMMIT reached the server") << false;
+    QTest::newRow("answer lost after the server committed") << true;
+}
+
+void TestPgStore::unansweredCommitIsDoneOnlyIfCommitted() {
+    QFETCH(bool, committed);
+    const QString db = QStringLiteral("t_cut");
+    databaseWith(db, {{QStringLiteral("n"), 10, {}}});
+    QTemporaryDir folder(QStringLiteral("/tmp/tr-cut-XXXXXX"));
+    QVERIFY(folder.isValid());
+    pgtest::CommitCutProxy proxy(folder.path(), pgtest::socketDir(),
+                                 committed ? pgtest::CommitCutProxy::Cut::AfterCommit
+                                           : pgtest::CommitCutProxy::Cut::BeforeCommit);
+    std::unique_ptr<PgCounters> counters = openCounters(
+        QStringLiteral("host=") + folder.path() + QStringLiteral(" user=tallyroll dbname=") + db);
+    counters->setInDoubtPatience(std::chrono::seconds(20));
+    const PgRow row = counters->rows().value().value(0);
+    const ItemOperation raise = ItemOperation::step(row.id, row.item, StepDirection::Up);
+    const QUuid id = QUuid::createUuid();
+
+    const Result<ChangeResult> first = counters->apply(raise, id);
+    QVERIFY(proxy.cutDone());
+    if (committed) {
+        QVERIFY2(first, qPrintable(first ? QString() : first.error().description));
+        QCOMPARE(first.value().item.value, 11);
+    } else {
+        QVERIFY(!first);
+        QCOMPARE(first.error().description, serverUnreachable(folder.path()).description);
+    }
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items")).toInt(),
+             committed ? 11 : 10);
+
+    // The same change again: applied now if it was not, never twice.
+    QCOMPARE(counters->apply(raise, id).value().item.value, 11);
     QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items")).toInt(), 11);
     QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal"
                                                " WHERE action = 'raise'")).toInt(), 1);
