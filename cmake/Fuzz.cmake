@@ -15,6 +15,7 @@ add_link_options(-fsanitize=address,undefined)
 add_subdirectory(src/support)
 add_subdirectory(src/vba)
 add_subdirectory(src/store)
+add_subdirectory(src/pgstore)
 
 enable_testing()
 add_subdirectory(tests/fuzz)

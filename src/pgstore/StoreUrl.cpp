@@ -6,6 +6,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace tally {
 
 namespace {
@@ -15,10 +17,18 @@ bool isUri(const QString& url) {
            url.startsWith(QLatin1String("postgres://"));
 }
 
+// Characters a "key=value" value may hold unquoted, whatever libpq counts
+// as a blank.
+bool plainValueCharacter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           QStringView(u"_-./:,@").contains(c);
+}
+
 // libpq's quoting of a value in a "key=value" string.
 QString quotedValue(const QString& value) {
-    if (!value.isEmpty() && !value.contains(QLatin1Char(' ')) &&
-        !value.contains(QLatin1Char('\'')) && !value.contains(QLatin1Char('\\')))
+    if (!value.isEmpty() && std::all_of(value.begin(), value.end(), plainValueCharacter))
         return value;
     QString quoted = value;
     quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -26,26 +36,50 @@ QString quotedValue(const QString& value) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// Where the query of a URI's rest starts (-1: none), its hosts beginning at
+// hostsStart. A host in brackets (an IPv6 address) may hold a "?" that does
+// not start the query.
+qsizetype queryStart(const QString& rest, qsizetype hostsStart) {
+    qsizetype i = hostsStart;
+    for (;;) {
+        if (i < rest.size() && rest.at(i) == QLatin1Char('[')) {
+            const qsizetype closing = rest.indexOf(QLatin1Char(']'), i);
+            if (closing < 0)
+                return -1;
+            i = closing + 1;
+        }
+        while (i < rest.size() && !QStringView(u",/?").contains(rest.at(i)))
+            ++i;
+        if (i < rest.size() && rest.at(i) == QLatin1Char(',')) {
+            ++i;
+            continue;
+        }
+        return rest.indexOf(QLatin1Char('?'), i);
+    }
+}
+
 // A URI with ":password" dropped from its user part and every "password"
-// parameter dropped from its query; the rest exactly as given.
+// parameter dropped from its query; the rest exactly as given. The parts are
+// found as libpq finds them: the user part ends at the first "@" before any
+// "/", and the query starts at the first "?" after the hosts.
 QString uriWithoutPassword(const QString& uri) {
     const qsizetype schemeEnd = uri.indexOf(QLatin1String("://")) + 3;
-    qsizetype authorityEnd = uri.size();
-    for (qsizetype i = schemeEnd; i < uri.size(); ++i) {
-        if (uri.at(i) == QLatin1Char('/') || uri.at(i) == QLatin1Char('?')) {
-            authorityEnd = i;
+    qsizetype at = -1;
+    for (qsizetype i = schemeEnd; i < uri.size() && uri.at(i) != QLatin1Char('/'); ++i) {
+        if (uri.at(i) == QLatin1Char('@')) {
+            at = i;
             break;
         }
     }
-    QString authority = uri.mid(schemeEnd, authorityEnd - schemeEnd);
-    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    QString user;
     if (at >= 0) {
-        const qsizetype colon = authority.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && colon < at)
-            authority.remove(colon, at - colon);
+        user = uri.mid(schemeEnd, at - schemeEnd);
+        const qsizetype colon = user.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            user.truncate(colon);
     }
-    QString rest = uri.mid(authorityEnd);
-    const qsizetype question = rest.indexOf(QLatin1Char('?'));
+    QString rest = uri.mid(at >= 0 ? at : schemeEnd);
+    const qsizetype question = queryStart(rest, at >= 0 ? 1 : 0);
     if (question >= 0) {
         QStringList kept;
         const QStringList parameters = rest.mid(question + 1).split(QLatin1Char('&'));
@@ -59,7 +93,7 @@ QString uriWithoutPassword(const QString& uri) {
         if (!kept.isEmpty())
             rest += QLatin1Char('?') + kept.join(QLatin1Char('&'));
     }
-    return uri.left(schemeEnd) + authority + rest;
+    return uri.left(schemeEnd) + user + rest;
 }
 
 } // namespace
@@ -72,7 +106,9 @@ bool isFileStoreUrl(const QString& url) {
 Result<QList<ConnectionOption>> parseStoreUrl(const QString& url) {
     const QByteArray bytes = url.trimmed().toUtf8();
     char* message = nullptr;
-    PQconninfoOption* parsed = PQconninfoParse(bytes.constData(), &message);
+    // libpq would stop at a NUL and use less of the URL than it shows.
+    PQconninfoOption* parsed =
+        bytes.contains('\0') ? nullptr : PQconninfoParse(bytes.constData(), &message);
     if (!parsed) {
         // libpq's reason may quote the URL, password and all: not shown.
         PQfreemem(message);

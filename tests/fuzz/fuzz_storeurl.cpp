@@ -1,4 +1,4 @@
-// The store's URL on any text: parsing never echoes the text in a refusal,
+// The store's URL on any text: a refusal never quotes the text,
 // and a URL that parses keeps, once its password is removed for showing,
 // every other keyword and value libpq read from it, and no password at all.
 
@@ -29,9 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const Result<QList<ConnectionOption>> parsed = parseStoreUrl(url);
     if (!parsed) {
-        // A refusal never repeats the URL: it may hold a password.
-        FUZZ_CHECK(url.trimmed().size() < 12 || !parsed.error().description.contains(url.trimmed()),
-                   "refusal echoes the URL: %s", qPrintable(parsed.error().description));
+        // A refusal never repeats the URL, which may hold a password: every
+        // refusal is the same text.
+        static const QString refusal = parseStoreUrl(QStringLiteral("=")).error().description;
+        FUZZ_CHECK(parsed.error().description == refusal, "refusal depends on the URL: %s",
+                   qPrintable(parsed.error().description));
         return 0;
     }
     if (isFileStoreUrl(url))
@@ -41,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(bool(reparsed), "the URL as shown does not parse: %s", qPrintable(shown));
     FUZZ_CHECK(withoutPassword(reparsed.value()) == reparsed.value(),
                "the URL as shown keeps a password: %s", qPrintable(shown));
-    FUZZ_CHECK(reparsed.value() == withoutPassword(parsed.value()),
+    // A value that ends the URL with blanks loses them to the trimming of
+    // any URL given: only then may the two differ.
+    FUZZ_CHECK(shown != shown.trimmed() || reparsed.value() == withoutPassword(parsed.value()),
                "the URL as shown lost or changed a keyword: %s", qPrintable(shown));
     return 0;
 }
