@@ -70,8 +70,9 @@ public:
     void onTrayMenuEntry(TrayMenuEntry entry);
     void onHelpMenuEntry(HelpMenuEntry entry);
 
-    // The change watch's tick: reloads the file when it changed, unless a
-    // command or any change is running.
+    // The change watch's tick: reloads the file in the background when it
+    // changed, unless a command or any change is running; the rows are
+    // replaced when the worker's result arrives and is still the file's.
     void refreshTick();
     // A reader's catch-up, whatever dialog is open: reloads the file when it
     // changed; an Error when it cannot be examined or shows as unreadable.

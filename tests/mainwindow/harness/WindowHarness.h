@@ -13,6 +13,7 @@
 #include "helpers/FileBytes.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -104,6 +105,20 @@ struct WindowHarness {
         if (!realEditor)
             setup.runEditor = editor.runner();
         window = std::make_unique<MainWindow>(std::move(setup));
+        settle();
+    }
+    // Until the background load the window started, if any, has brought its
+    // rows (or failed, or been dropped).
+    void settle() {
+        DataStore& store = window->store();
+        QSignalSpy settled(&store, &DataStore::backgroundLoadSettled);
+        while (store.loadInFlight())
+            QVERIFY(settled.wait(30000));
+    }
+    // One tick of the change watch, its load included.
+    void tick() {
+        window->refreshTick();
+        settle();
     }
     // Shown and past its first turn of the event loop.
     void show() {
