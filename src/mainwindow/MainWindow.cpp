@@ -124,6 +124,7 @@ void MainWindow::load() {
     // it. Dropped, they are read again at the next tick.
     m_store->setBackgroundLoadAdmission(
         [this] { return !m_commands->inProgress() && !m_runner.busy(); });
+    m_store->setLoadGate(m_setup.loadGate);
     setupTrayIcon();
     m_list->setupColumns(&m_items);
     m_toolbar->setupButtons(*m_itemActions);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QWindow;
@@ -43,6 +44,9 @@ public:
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
+        // Run on each background load's worker before it hands its rows on
+        // (DataStore::setLoadGate); tests hold the first load with it.
+        std::function<void()> loadGate;
     };
 
     // Runs the load sequence; show() follows, and the first turn of the

@@ -39,13 +39,13 @@ void BackgroundLoader::start(Request request, Deliver deliver) {
     // hung network file system); it holds nothing of its owner's.
     std::thread([channel = m_channel, request = std::move(request),
                  deliver = std::move(deliver)] {
-        if (request.gate)
-            request.gate();
         auto loaded = std::make_shared<LoadedVersion>();
         loaded->generation = request.generation;
         loaded->seen = request.seen;
         loaded->document =
             readDataDocument(request.path, request.locale, &loaded->read, request.budget);
+        if (request.gate)
+            request.gate();
         {
             const std::lock_guard guard(channel->mutex);
             if (channel->receiver) {

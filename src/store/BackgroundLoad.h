@@ -38,7 +38,8 @@ public:
         QString path;
         vba::LocaleProfile locale;
         std::chrono::milliseconds budget = MaxDataLoadTime;
-        // Run on the worker before it reads: tests hold the worker with it.
+        // Run on the worker between its read and its delivery: tests hold
+        // the worker with it, the file read and its result not yet handed on.
         std::function<void()> gate;
     };
     using Deliver = std::function<void(const std::shared_ptr<LoadedVersion>&)>;

@@ -96,7 +96,8 @@ public:
     // poll reads the file again (the window refuses while a command's dialog
     // is open, as its poll does).
     void setBackgroundLoadAdmission(std::function<bool()> admit) { m_admit = std::move(admit); }
-    // Run on each worker before it reads; tests hold the worker with it.
+    // Run on each worker between its read and its delivery; tests hold the
+    // worker with it.
     void setLoadGate(std::function<void()> gate) { m_loadGate = std::move(gate); }
 
     // A reader's catch-up before it answers: reloadIfChanged (which reads

@@ -11,9 +11,9 @@
 #include "mainwindow/harness/FakeWindowTray.h"
 #include "store/DataFile.h"
 #include "helpers/FileBytes.h"
+#include "helpers/LoadGate.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -68,6 +68,9 @@ struct WindowHarness {
     vba::LocaleProfile locale = vba::LocaleProfile::enUS();
     // The real item editor dialog rather than the script.
     bool realEditor = false;
+    // Holds the window's background loads (MainWindow::Setup::loadGate);
+    // start() then does not wait for the first one.
+    std::function<void()> loadGate;
 
     QString dataFile() const { return dir.filePath(QString::fromUtf8(DataFileName)); }
 
@@ -104,17 +107,14 @@ struct WindowHarness {
         setup.locale = locale;
         if (!realEditor)
             setup.runEditor = editor.runner();
+        setup.loadGate = loadGate;
         window = std::make_unique<MainWindow>(std::move(setup));
-        settle();
+        if (!loadGate)
+            settle();
     }
     // Until the background load the window started, if any, has brought its
     // rows (or failed, or been dropped).
-    void settle() {
-        DataStore& store = window->store();
-        QSignalSpy settled(&store, &DataStore::backgroundLoadSettled);
-        while (store.loadInFlight())
-            QVERIFY(settled.wait(30000));
-    }
+    void settle() { settleLoad(window->store()); }
     // One tick of the change watch, its load included.
     void tick() {
         window->refreshTick();
