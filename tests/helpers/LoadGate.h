@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QSemaphore>
-#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -34,11 +33,11 @@ struct LoadGate {
     void open(int workers = 1) const { permits->release(workers); }
 };
 
-// Until the store's background load, if any, has settled.
+// Until the store's background load, if any, has settled. Turns the event
+// loop by hand: a test that sent the application a quit leaves every nested
+// QEventLoop (QSignalSpy::wait's too) returning at once.
 inline void settleLoad(DataStore& store) {
-    QSignalSpy settled(&store, &DataStore::backgroundLoadSettled);
-    while (store.loadInFlight())
-        QVERIFY(settled.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!store.loadInFlight(), 30000);
 }
 
 // Until every worker has ended and what it posted has been handed over.
