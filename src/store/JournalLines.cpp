@@ -1,0 +1,113 @@
+#include "store/JournalLines.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tally {
+
+namespace {
+
+constexpr qsizetype ChunkBytes = qsizetype(1) << 20;
+
+Error readError(const QString& path, const QString& why) {
+    return Error{err::FileError, QStringLiteral("Path/File access error: %1: %2").arg(path, why)};
+}
+
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser() { ::close(m_fd); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int m_fd;
+};
+
+QByteArrayView withoutCarriageReturn(const char* begin, const char* end) {
+    if (end > begin && end[-1] == '\r')
+        --end;
+    return QByteArrayView(begin, end - begin);
+}
+
+} // namespace
+
+Result<JournalScan> scanJournalLines(const QString& path, qint64 limitBytes,
+                                     const JournalLineVisitor& visit) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return readError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const FdCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return readError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return readError(path, QStringLiteral("not a regular file"));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const qint64 limit = limitBytes < 0 ? qint64(st.st_size) : limitBytes;
+
+    // buffer[0, held) is the start of a line not yet ended; new bytes are
+    // read after it.
+    QByteArray buffer(MaxJournalLineBytes + ChunkBytes, Qt::Uninitialized);
+    qsizetype held = 0;
+    bool skippingLongLine = false;
+    JournalScan scan;
+    auto deliver = [&](QByteArrayView text, bool tooLong) {
+        ++scan.lines;
+        visit(JournalLine{text, scan.lines, tooLong});
+    };
+
+    while (scan.bytes < limit) {
+        const qsizetype room = qsizetype(qMin<qint64>(ChunkBytes, limit - scan.bytes));
+        ssize_t got = ::read(fd, buffer.data() + held, size_t(room));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return readError(path, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (got == 0)
+            break; // the file shrank: read what there is
+        scan.bytes += got;
+        const char* data = buffer.constData();
+        const char* end = data + held + got;
+        const char* lineStart = data;
+        const char* searchFrom = data + held;
+        for (;;) {
+            const auto* feed = static_cast<const char*>(
+                std::memchr(searchFrom, '\n', size_t(end - searchFrom)));
+            if (!feed)
+                break;
+            if (skippingLongLine) {
+                deliver({}, true);
+                skippingLongLine = false;
+            } else {
+                deliver(withoutCarriageReturn(lineStart, feed), false);
+            }
+            lineStart = feed + 1;
+            searchFrom = lineStart;
+        }
+        held = end - lineStart;
+        if (skippingLongLine || held > MaxJournalLineBytes) {
+            skippingLongLine = true;
+            held = 0;
+        } else if (held > 0 && lineStart != data) {
+            std::memmove(buffer.data(), lineStart, size_t(held));
+        }
+    }
+    // A last line without its line feed: a write cut short, or one still
+    // being written.
+    if (skippingLongLine)
+        deliver({}, true);
+    else if (held > 0)
+        deliver(withoutCarriageReturn(buffer.constData(), buffer.constData() + held), false);
+    return scan;
+}
+
+} // namespace tally
