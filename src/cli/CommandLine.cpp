@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "AppInfo.h"
+#include "cli/HistoryCommand.h"
 
 namespace tally {
 
@@ -59,6 +60,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         first.size() > 1)
         return {};
 
+    if (first == QLatin1String("history"))
+        return parseHistoryCommand(arguments);
+
     const CommandWord* command = nullptr;
     for (const CommandWord& candidate : CommandWords) {
         if (first == QLatin1String(candidate.word))
@@ -109,6 +113,12 @@ QString helpText() {
         "  tallyroll lower ИМЯ [--copy]   то же с \"-\": уменьшить на единицу\n"
         "  tallyroll copy ИМЯ             скопировать значение в буфер обмена, как Ctrl+Insert\n"
         "  tallyroll show                 открыть главное окно\n"
+        "  tallyroll history [ИМЯ] [--since ГГГГ-ММ-ДД] [--until ГГГГ-ММ-ДД] [--csv]\n"
+        "                                 журнал выданных номеров, старые записи первыми:\n"
+        "                                 время, пользователь, компьютер, источник,\n"
+        "                                 действие, имя, старое и новое значение, текст\n"
+        "                                 копирования, unconfirmed; даты местные,\n"
+        "                                 включительно; --csv - CSV с заголовком\n"
         "  tallyroll --help               эта справка\n"
         "  tallyroll --version            версия программы\n"
         "\n"
@@ -120,8 +130,8 @@ QString helpText() {
         "и show сначала запускают программу.\n"
         "\n"
         "Код завершения: 0 - успех; 1 - элемента нет, имя носят несколько элементов,\n"
-        "значение нельзя изменить (0 или 2147483647) или ошибка файла; 2 - ошибка\n"
-        "в командной строке.\n");
+        "значение нельзя изменить (0 или 2147483647), ошибка файла или журнал\n"
+        "не читается; 2 - ошибка в командной строке.\n");
 }
 
 QString versionText() {
@@ -145,6 +155,7 @@ CommandOutcome runCommand(CounterCommands& commands, const CommandLine& line) {
     case CommandKind::StartTray:
     case CommandKind::Help:
     case CommandKind::Version:
+    case CommandKind::History:
         break;
     }
     return CommandOutcome::success({});

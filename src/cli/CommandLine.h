@@ -2,8 +2,10 @@
 
 #include "commands/CounterCommands.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tally {
 
@@ -22,6 +24,7 @@ enum class CommandKind {
     Lower,
     Copy,
     Show,
+    History, // the journal, read straight from its files
     Help,
     Version,
 };
@@ -32,6 +35,11 @@ struct CommandLine {
     CommandKind kind = CommandKind::StartTray;
     QString name;
     bool copy = false; // raise/lower --copy
+    // history: whether a name was given, the local dates (inclusive), --csv
+    bool nameGiven = false;
+    std::optional<QDate> since;
+    std::optional<QDate> until;
+    bool csv = false;
     // Set when the line is not a valid command: the one-line reason.
     QString usageError;
 

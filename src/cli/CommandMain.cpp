@@ -5,6 +5,7 @@
 #include "dbus/CountersBus.h"
 #include "support/DataFolder.h"
 #include "cli/FileCommands.h"
+#include "cli/HistoryCommand.h"
 #include "store/DataFile.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,20 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
     qInstallMessageHandler(quietMessages);
     QCoreApplication application(argc, argv);
     const AppObject app = publishAppObject();
+    if (line.kind == CommandKind::History) {
+        // Read straight from the journal's files, whether the program runs
+        // or not: they are only ever appended to.
+        const QString folder = dataDirectoryPath(app.title, app.titlePrefix);
+        const ExitStatus status = printHistory(
+            joinedPath(folder, QString::fromUtf8(DataFileName)), line,
+            [](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout); },
+            [](const QString& warning) {
+                std::fflush(stdout);
+                write(stderr, QStringLiteral("tallyroll: ") + warning + QLatin1Char('\n'));
+            });
+        std::fflush(stdout);
+        return static_cast<int>(status);
+    }
     QDBusConnection connection = QDBusConnection::sessionBus();
 
     CommandOutcome outcome;
