@@ -10,6 +10,8 @@
 #include "app/SessionEnd.h"
 #include "app/TrayResidence.h"
 #include "mainwindow/WindowCounterCommands.h"
+#include "store/DataFile.h"
+#include "support/PathUtils.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -60,6 +62,7 @@ int runApplication(int argc, char** argv) {
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);
     CountersBusService busService(busCommands);
+    busService.setJournalDataFile(joinedPath(g_dataDirectory, QString::fromUtf8(DataFileName)));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         if (const QString refused = busService.publish(bus); !refused.isEmpty())

@@ -72,6 +72,8 @@ CommandOutcome unreachable(const QString& why) {
 void registerBusTypes() {
     qDBusRegisterMetaType<ListedItem>();
     qDBusRegisterMetaType<QList<ListedItem>>();
+    qDBusRegisterMetaType<HistoryRecord>();
+    qDBusRegisterMetaType<QList<HistoryRecord>>();
 }
 
 // --- the running program's side
@@ -82,6 +84,8 @@ CountersBusService::CountersBusService(CounterCommands& target, QObject* parent)
 }
 
 CountersBusService::~CountersBusService() {
+    for (const std::unique_ptr<QThread>& reader : m_historyReaders)
+        reader->wait();
     if (!m_connection)
         return;
     m_connection->unregisterService(serviceName());

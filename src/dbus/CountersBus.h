@@ -5,7 +5,12 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
+#include <QStringList>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QThread;
 
 namespace tally {
 
@@ -25,7 +30,18 @@ QString busErrorName(CommandFailure failure);
 // not ours (a timeout, a vanished service).
 CommandFailure failureFromBusErrorName(const QString& name);
 
-// Registers ListedItem and its list with the D-Bus type system: a(sis).
+// One entry of the journal as History answers it: the history's ten
+// columns, a(ssssssssss) for the list.
+struct HistoryRecord {
+    QStringList columns;
+};
+
+// History answers at most this many entries; a query that selects more is
+// refused (TooManyEntries), so no reply outgrows what the bus carries.
+inline constexpr int MaxHistoryReplyEntries = 100000;
+
+// Registers ListedItem and HistoryRecord and their lists with the D-Bus type
+// system: a(sis), a(ssssssssss).
 void registerBusTypes();
 
 // The running program's side: the Counters interface on the session bus,
@@ -43,6 +59,10 @@ public:
     // error text when either is refused (another copy holds the name).
     QString publish(QDBusConnection connection);
 
+    // The data file whose journal History reads; until it is set History
+    // answers an empty list.
+    void setJournalDataFile(const QString& dataFilePath);
+
 public Q_SLOTS:
     Q_SCRIPTABLE QList<tally::ListedItem> List();
     Q_SCRIPTABLE QString Get(const QString& name);
@@ -50,12 +70,21 @@ public Q_SLOTS:
     Q_SCRIPTABLE QString Lower(const QString& name, bool copy);
     Q_SCRIPTABLE QString Copy(const QString& name);
     Q_SCRIPTABLE void Show();
+    // The journal's entries for one name (empty: every item) between two
+    // local dates, YYYY-MM-DD, both included (empty: no bound), oldest
+    // first. Read on a thread of its own, so the window and the other
+    // methods keep answering meanwhile.
+    Q_SCRIPTABLE QList<tally::HistoryRecord> History(const QString& name, const QString& since,
+                                                     const QString& until);
 
 private:
     QString reply(const CommandOutcome& outcome);
+    void forgetFinishedReaders();
 
     CounterCommands& m_target;
     std::optional<QDBusConnection> m_connection;
+    QString m_journalDataFile;
+    std::vector<std::unique_ptr<QThread>> m_historyReaders;
 };
 
 // The client's side: each command a call to the running program.
@@ -85,3 +114,8 @@ QString startProgram(QDBusConnection connection, const QString& executable, int 
 } // namespace tally
 
 Q_DECLARE_METATYPE(tally::ListedItem)
+Q_DECLARE_METATYPE(tally::HistoryRecord)
+
+class QDBusArgument;
+QDBusArgument& operator<<(QDBusArgument& argument, const tally::HistoryRecord& record);
+const QDBusArgument& operator>>(const QDBusArgument& argument, tally::HistoryRecord& record);
