@@ -63,7 +63,7 @@ bool writeAll(int fd, const char* data, qsizetype size) {
 // simply opened). O_NONBLOCK: a pipe put in its place would otherwise wait
 // for a reader; the caller refuses anything but a regular file.
 int openForAppend(const QByteArray& native, bool& created) {
-    constexpr int Flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    constexpr int Flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int fd = ::open(native.constData(), Flags);
         if (fd >= 0 || errno != ENOENT) {

@@ -168,21 +168,20 @@ private:
         if (at == m_open.end())
             return;
         QVector<ChainEnd>& ends = *at;
+        // Newest first: an end left behind by a break is the least likely.
         qsizetype index = -1;
-        for (qsizetype i = 0; i < ends.size() && index < 0; ++i) {
+        for (qsizetype i = ends.size() - 1; i >= 0 && index < 0; --i) {
             if (!ends[i].deleted && ends[i].newValue == oldValue)
                 index = i; // continued: that step reached the file
         }
         if (index < 0) {
             // The file still held the value from before that step: it never
-            // reached the file. With one item of the name, any other break
-            // says the same.
-            for (qsizetype i = 0; i < ends.size() && index < 0; ++i) {
+            // reached the file. Any other break (another item of the name, a
+            // writer that keeps no journal) is left to the data file's check.
+            for (qsizetype i = ends.size() - 1; i >= 0 && index < 0; --i) {
                 if (ends[i].oldValue == oldValue)
                     index = i;
             }
-            if (index < 0 && ends.size() == 1)
-                index = 0;
             if (index >= 0)
                 m_marks.mark(ends[index].file, ends[index].line);
         }

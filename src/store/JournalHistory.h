@@ -43,10 +43,11 @@ inline constexpr int MaxFollowedNames = 100000;
 //
 // Each entry carries the item's old and new value, so the entries of one
 // item form a chain: the next entry's old value is this entry's new value.
-// Where the chain breaks (the next entry starts from this entry's old value,
-// or from something else), this entry's step did not reach the data file;
-// the last entry of an item is checked against the data file instead.
-// Items sharing a name are told apart by their values as far as possible.
+// Where the next entry starts from this entry's old value instead, this
+// entry's step did not reach the data file. An entry nothing continues (an
+// item's last, or one a writer that keeps no journal stepped past) is
+// checked against the data file: it reached it when the file holds its new
+// value. Items sharing a name are told apart by their values.
 //
 // Two passes over the files, each in bounded memory (a chunk and a line): the
 // first follows the chains and notes the unconfirmed lines, the second hands

@@ -84,7 +84,7 @@ Result<JournalScan> scanJournalLines(const QString& path, qint64 limitBytes,
                 std::memchr(searchFrom, '\n', size_t(end - searchFrom)));
             if (!feed)
                 break;
-            if (skippingLongLine) {
+            if (skippingLongLine || feed - lineStart > MaxJournalLineBytes) {
                 deliver({}, true);
                 skippingLongLine = false;
             } else {
