@@ -45,7 +45,7 @@ qint64 writeJournal(const QString& dataFile) {
     if (!file.open(QIODevice::WriteOnly))
         return -1;
     QVector<qint32> values(Counters, 1000);
-    QDateTime time(QDate(2026, 1, 5), QTime(8, 0), QTimeZone::UTC);
+    const QDateTime time(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
     tally::JournalEntry e;
     e.user = u"a.petrova"_s;
     e.host = u"buh-ws-07.office.example"_s;
@@ -67,7 +67,7 @@ qint64 writeJournal(const QString& dataFile) {
                            : e.action == tally::JournalAction::Lower ? -1
                                                                      : 0;
         e.newValue = values[counter];
-        e.copyText = u"INV-%1"_s.arg(values[counter], 6, 10, u'0');
+        e.copyText = u"INV-%1"_s.arg(values[counter], 6, 10, QLatin1Char('0'));
         chunk += tally::encodeJournalLine(e);
         if (chunk.size() > (1 << 20)) {
             file.write(chunk);
