@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <array>
+#include <cstring>
 
 namespace tally {
 
@@ -62,7 +63,9 @@ void appendValue(QByteArray& out, const char* key, std::optional<qint32> value) 
 
 // A strict reader of one flat JSON object whose values are strings, whole
 // numbers or null: all a journal line holds. Nothing nested, nothing
-// fractional; anything else makes the line damaged.
+// fractional; anything else makes the line damaged. Strings are checked as
+// they are read but handed over raw (between their quotes): only the fields
+// a caller wants become QStrings.
 class FlatObjectReader {
 public:
     explicit FlatObjectReader(QByteArrayView text) : m_text(text) {}
@@ -70,12 +73,13 @@ public:
     enum class Kind { String, Number, Null };
     struct Value {
         Kind kind = Kind::Null;
-        QString text;
+        QByteArrayView raw; // a string's bytes, escapes as written
+        bool escaped = false;
         qint64 number = 0;
     };
 
-    // Calls field(key, value) for each member; false when the text is not
-    // one such object.
+    // Calls field(key, value) for each member, the key raw; false when the
+    // text is not one such object.
     template <typename Field>
     bool read(Field&& field) {
         skipSpace();
@@ -86,7 +90,7 @@ public:
             return atEnd();
         for (;;) {
             skipSpace();
-            QString key;
+            Value key;
             if (!readString(key))
                 return false;
             skipSpace();
@@ -96,7 +100,7 @@ public:
             Value value;
             if (!readValue(value))
                 return false;
-            field(key, value);
+            field(key.escaped ? unescape(key).toUtf8() : key.raw.toByteArray(), value);
             skipSpace();
             if (take('}'))
                 return atEnd();
@@ -105,7 +109,68 @@ public:
         }
     }
 
+    // The string's text, its escapes decoded (they were checked as read).
+    static QString unescape(const Value& value) {
+        if (!value.escaped)
+            return QString::fromUtf8(value.raw);
+        QString out;
+        const QByteArrayView raw = value.raw;
+        qsizetype runStart = 0;
+        qsizetype i = 0;
+        while (i < raw.size()) {
+            if (raw[i] != '\\') {
+                ++i;
+                continue;
+            }
+            out += QString::fromUtf8(raw.sliced(runStart, i - runStart));
+            const char escape = raw[i + 1];
+            i += 2;
+            switch (escape) {
+            case 'b':
+                out += QLatin1Char('\b');
+                break;
+            case 'f':
+                out += QLatin1Char('\f');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'u':
+                out += QChar(hex4(raw.sliced(i, 4)));
+                i += 4;
+                break;
+            default: // '"', '\\', '/'
+                out += QLatin1Char(escape);
+            }
+            runStart = i;
+        }
+        out += QString::fromUtf8(raw.sliced(runStart));
+        return out;
+    }
+
 private:
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+    static char16_t hex4(QByteArrayView digits) {
+        int unit = 0;
+        for (const char c : digits)
+            unit = unit * 16 + hexDigit(c);
+        return char16_t(unit);
+    }
+
     bool atEnd() {
         skipSpace();
         return m_pos == m_text.size();
@@ -122,83 +187,37 @@ private:
         }
         return false;
     }
-    bool readHex4(char16_t& unit) {
-        if (m_text.size() - m_pos < 4)
-            return false;
-        unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = m_text[m_pos++];
-            unit = char16_t(unit << 4);
-            if (c >= '0' && c <= '9')
-                unit = char16_t(unit | (c - '0'));
-            else if (c >= 'a' && c <= 'f')
-                unit = char16_t(unit | (c - 'a' + 10));
-            else if (c >= 'A' && c <= 'F')
-                unit = char16_t(unit | (c - 'A' + 10));
-            else
-                return false;
-        }
-        return true;
-    }
-    bool readString(QString& out) {
+    bool readString(Value& value) {
         if (!take('"'))
             return false;
-        // Runs of plain bytes are decoded in one go.
-        qsizetype runStart = m_pos;
-        auto flush = [&] {
-            if (m_pos > runStart)
-                out += QString::fromUtf8(m_text.sliced(runStart, m_pos - runStart));
-        };
+        value.kind = Kind::String;
+        const qsizetype start = m_pos;
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
             if (c == '"') {
-                flush();
+                value.raw = m_text.sliced(start, m_pos - start);
                 ++m_pos;
                 return true;
             }
             if (static_cast<unsigned char>(c) < 0x20)
                 return false;
-            if (c != '\\') {
-                ++m_pos;
-                continue;
-            }
-            flush();
             ++m_pos;
+            if (c != '\\')
+                continue;
+            value.escaped = true;
             if (m_pos >= m_text.size())
                 return false;
             const char escape = m_text[m_pos++];
-            switch (escape) {
-            case '"':
-            case '\\':
-            case '/':
-                out += QLatin1Char(escape);
-                break;
-            case 'b':
-                out += QLatin1Char('\b');
-                break;
-            case 'f':
-                out += QLatin1Char('\f');
-                break;
-            case 'n':
-                out += QLatin1Char('\n');
-                break;
-            case 'r':
-                out += QLatin1Char('\r');
-                break;
-            case 't':
-                out += QLatin1Char('\t');
-                break;
-            case 'u': {
-                char16_t unit = 0;
-                if (!readHex4(unit))
+            if (escape == 'u') {
+                if (m_text.size() - m_pos < 4)
                     return false;
-                out += QChar(unit);
-                break;
-            }
-            default:
+                for (int i = 0; i < 4; ++i) {
+                    if (hexDigit(m_text[m_pos++]) < 0)
+                        return false;
+                }
+            } else if (!std::strchr("\"\\/bfnrt", escape) || escape == '\0') {
                 return false;
             }
-            runStart = m_pos;
         }
         return false;
     }
@@ -206,10 +225,8 @@ private:
         if (m_pos >= m_text.size())
             return false;
         const char c = m_text[m_pos];
-        if (c == '"') {
-            value.kind = Kind::String;
-            return readString(value.text);
-        }
+        if (c == '"')
+            return readString(value);
         if (m_text.sliced(m_pos).startsWith("null")) {
             m_pos += 4;
             value.kind = Kind::Null;
@@ -233,22 +250,22 @@ private:
 };
 
 // "2026-12-15T14:49:03.123Z", digits where digits belong.
-bool isJournalTime(const QString& time) {
+bool isJournalTime(QByteArrayView time) {
     static constexpr char Shape[] = "dddd-dd-ddTdd:dd:dd.dddZ";
     if (time.size() != qsizetype(sizeof(Shape) - 1))
         return false;
     for (qsizetype i = 0; i < time.size(); ++i) {
-        const QChar c = time.at(i);
-        if (Shape[i] == 'd' ? !c.isDigit() || c.unicode() > '9' : c != QLatin1Char(Shape[i]))
+        const char c = time[i];
+        if (Shape[i] == 'd' ? c < '0' || c > '9' : c != Shape[i])
             return false;
     }
     return true;
 }
 
 template <std::size_t N>
-std::optional<int> indexOfName(const std::array<const char*, N>& names, const QString& word) {
+std::optional<int> indexOfName(const std::array<const char*, N>& names, QByteArrayView word) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (word == QLatin1String(names[i]))
+        if (word == QByteArrayView(names[i]))
             return int(i);
     }
     return std::nullopt;
@@ -286,65 +303,68 @@ QByteArray encodeJournalLine(const JournalEntry& entry) {
     return out;
 }
 
-std::optional<JournalEntry> decodeJournalLine(QByteArrayView line) {
+std::optional<JournalEntry> decodeJournalLine(QByteArrayView line, JournalFields fields) {
+    using Reader = FlatObjectReader;
     JournalEntry entry;
     bool sane = true;
     bool haveTime = false, haveSource = false, haveAction = false, haveName = false;
-    auto text = [&](const FlatObjectReader::Value& value, QString& into) {
-        if (value.kind != FlatObjectReader::Kind::String)
+    const bool whole = fields == JournalFields::All;
+    auto text = [&](const Reader::Value& value, QString& into, bool wanted) {
+        if (value.kind != Reader::Kind::String)
             sane = false;
-        else
-            into = value.text;
+        else if (wanted)
+            into = Reader::unescape(value);
     };
-    auto number = [&](const FlatObjectReader::Value& value, std::optional<qint32>& into) {
-        if (value.kind == FlatObjectReader::Kind::String ||
-            (value.kind == FlatObjectReader::Kind::Number && value.number > 2147483647))
+    auto word = [&](const Reader::Value& value, const auto& names) -> std::optional<int> {
+        if (value.kind != Reader::Kind::String)
+            return std::nullopt;
+        return indexOfName(names, value.escaped ? Reader::unescape(value).toUtf8() : value.raw);
+    };
+    auto number = [&](const Reader::Value& value, std::optional<qint32>& into) {
+        if (value.kind == Reader::Kind::String ||
+            (value.kind == Reader::Kind::Number && value.number > 2147483647))
             sane = false;
-        else if (value.kind == FlatObjectReader::Kind::Number)
+        else if (value.kind == Reader::Kind::Number)
             into = qint32(value.number);
     };
-    FlatObjectReader reader(line);
-    const bool parsed = reader.read([&](const QString& key, const FlatObjectReader::Value& value) {
-        if (key == QLatin1String("time")) {
-            text(value, entry.time);
-            haveTime = true;
-        } else if (key == QLatin1String("user")) {
-            text(value, entry.user);
-        } else if (key == QLatin1String("host")) {
-            text(value, entry.host);
-        } else if (key == QLatin1String("source")) {
-            QString word;
-            text(value, word);
-            const std::optional<int> index = indexOfName(SourceNames, word);
+    Reader reader(line);
+    const bool parsed = reader.read([&](QByteArrayView key, const Reader::Value& value) {
+        if (key == "time") {
+            haveTime = value.kind == Reader::Kind::String &&
+                       isJournalTime(value.escaped ? Reader::unescape(value).toUtf8() : value.raw);
+            text(value, entry.time, true);
+        } else if (key == "user") {
+            text(value, entry.user, whole);
+        } else if (key == "host") {
+            text(value, entry.host, whole);
+        } else if (key == "source") {
+            const std::optional<int> index = word(value, SourceNames);
             if (index)
                 entry.source = JournalSource(*index);
             haveSource = index.has_value();
-        } else if (key == QLatin1String("action")) {
-            QString word;
-            text(value, word);
-            const std::optional<int> index = indexOfName(ActionNames, word);
+        } else if (key == "action") {
+            const std::optional<int> index = word(value, ActionNames);
             if (index)
                 entry.action = JournalAction(*index);
             haveAction = index.has_value();
-        } else if (key == QLatin1String("name")) {
-            text(value, entry.name);
+        } else if (key == "name") {
+            text(value, entry.name, true);
             haveName = true;
-        } else if (key == QLatin1String("format")) {
-            text(value, entry.copyFormat);
-        } else if (key == QLatin1String("old")) {
+        } else if (key == "format") {
+            text(value, entry.copyFormat, whole);
+        } else if (key == "old") {
             number(value, entry.oldValue);
-        } else if (key == QLatin1String("new")) {
+        } else if (key == "new") {
             number(value, entry.newValue);
-        } else if (key == QLatin1String("copy")) {
-            text(value, entry.copyText);
-        } else if (key == QLatin1String("oldName")) {
-            text(value, entry.oldName);
-        } else if (key == QLatin1String("oldFormat")) {
-            text(value, entry.oldCopyFormat);
+        } else if (key == "copy") {
+            text(value, entry.copyText, whole);
+        } else if (key == "oldName") {
+            text(value, entry.oldName, true);
+        } else if (key == "oldFormat") {
+            text(value, entry.oldCopyFormat, whole);
         }
     });
-    if (!parsed || !sane || !haveTime || !haveSource || !haveAction || !haveName ||
-        !isJournalTime(entry.time))
+    if (!parsed || !sane || !haveTime || !haveSource || !haveAction || !haveName)
         return std::nullopt;
     return entry;
 }

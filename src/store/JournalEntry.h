@@ -49,11 +49,17 @@ struct JournalEntry {
 // in the raw line by journalNeedle before the line is parsed.
 QByteArray encodeJournalLine(const JournalEntry& entry);
 
+// How much of an entry decodeJournalLine fills in: everything, or only what
+// follows an item's chain (time, source, action, names and values). Either
+// way the whole line is checked.
+enum class JournalFields { All, Chain };
+
 // The entry a line holds, or nothing when the line is damaged: not one JSON
 // object, a time that is not the journal's form, an unknown source or action,
 // a value outside 0..2147483647, a missing name. Keys it does not know are
 // ignored, so a later version may add some.
-std::optional<JournalEntry> decodeJournalLine(QByteArrayView line);
+std::optional<JournalEntry> decodeJournalLine(QByteArrayView line,
+                                              JournalFields fields = JournalFields::All);
 
 // The name as the encoder writes it inside quotes: "\"Счёт\"". A line that
 // holds the name in any field contains these bytes (or a \u escape, which

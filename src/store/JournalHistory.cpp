@@ -47,8 +47,10 @@ struct TimeRange {
     }
 };
 
-// The name filter's two tests: the cheap one on the raw line, the exact one
-// on the parsed entry.
+// The name filter's two tests: the cheap one on the raw line (the scan looks
+// for the needle, the name's JSON form as the program writes it, or a \u
+// escape that a hand edit may have used instead), the exact one on the
+// parsed entry.
 struct NameFilter {
     std::optional<QString> name;
     QByteArray needle;
@@ -56,17 +58,6 @@ struct NameFilter {
     explicit NameFilter(const std::optional<QString>& wanted) : name(wanted) {
         if (name)
             needle = journalNeedle(*name);
-    }
-    // Whether the raw line may hold the name: its JSON form as the program
-    // writes it, or a \u escape that a hand edit may have used instead.
-    bool mayHold(QByteArrayView line) const {
-        if (!name)
-            return true;
-        if (line.size() >= needle.size() &&
-            ::memmem(line.data(), size_t(line.size()), needle.constData(), size_t(needle.size())))
-            return true;
-        return std::memchr(line.data(), '\\', size_t(line.size())) &&
-               ::memmem(line.data(), size_t(line.size()), "\\u", 2);
     }
     bool matches(const JournalEntry& entry) const {
         return !name || entry.name == *name ||
@@ -223,19 +214,21 @@ Status readHistory(const QString& dataFilePath, const HistoryQuery& query,
                 }
                 if (line.text.isEmpty())
                     return;
-                if (!filter.mayHold(line.text)) {
+                if (!line.mayHold) {
                     if (!looksLikeObject(line.text))
                         warn(damagedLineWarning(path, line.number));
                     return;
                 }
-                const std::optional<JournalEntry> entry = decodeJournalLine(line.text);
+                const std::optional<JournalEntry> entry =
+                    decodeJournalLine(line.text, JournalFields::Chain);
                 if (!entry) {
                     warn(damagedLineWarning(path, line.number));
                     return;
                 }
                 if (filter.matches(*entry))
                     chains.follow(*entry, file, line.number);
-            });
+            },
+            filter.needle);
         if (!scan)
             return scan.error();
         extents[file] = scan.value().bytes;
@@ -248,13 +241,14 @@ Status readHistory(const QString& dataFilePath, const HistoryQuery& query,
             continue;
         const Result<JournalScan> scan =
             scanJournalLines(files[file].path, extents[file], [&](const JournalLine& line) {
-                if (line.tooLong || line.text.isEmpty() || !filter.mayHold(line.text))
+                if (line.tooLong || line.text.isEmpty() || !line.mayHold)
                     return;
                 std::optional<JournalEntry> entry = decodeJournalLine(line.text);
                 if (!entry || !filter.matches(*entry) || !range.contains(entry->time))
                     return;
                 visit(HistoryEntry{std::move(*entry), marks.marked(file, line.number)});
-            });
+            },
+            filter.needle);
         if (!scan)
             return scan.error();
     }

@@ -35,10 +35,32 @@ QByteArrayView withoutCarriageReturn(const char* begin, const char* end) {
     return QByteArrayView(begin, end - begin);
 }
 
+// The next place a needle stands in the buffer, searched again only once
+// the lines have passed it.
+class NextHit {
+public:
+    explicit NextHit(QByteArrayView needle) : m_needle(needle) {}
+    void forget() { m_known = false; }
+    // Whether the line [begin, feed) holds the needle; end is the buffer's.
+    bool within(const char* begin, const char* feed, const char* end) {
+        if (!m_known || (m_hit && m_hit < begin)) {
+            m_hit = static_cast<const char*>(::memmem(begin, size_t(end - begin), m_needle.data(),
+                                                      size_t(m_needle.size())));
+            m_known = true;
+        }
+        return m_hit && m_hit < feed;
+    }
+
+private:
+    QByteArrayView m_needle;
+    const char* m_hit = nullptr;
+    bool m_known = false;
+};
+
 } // namespace
 
 Result<JournalScan> scanJournalLines(const QString& path, qint64 limitBytes,
-                                     const JournalLineVisitor& visit) {
+                                     const JournalLineVisitor& visit, QByteArrayView needle) {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -59,9 +81,15 @@ Result<JournalScan> scanJournalLines(const QString& path, qint64 limitBytes,
     qsizetype held = 0;
     bool skippingLongLine = false;
     JournalScan scan;
-    auto deliver = [&](QByteArrayView text, bool tooLong) {
+    auto deliver = [&](QByteArrayView text, bool tooLong, bool mayHold) {
         ++scan.lines;
-        visit(JournalLine{text, scan.lines, tooLong});
+        visit(JournalLine{text, scan.lines, tooLong, mayHold});
+    };
+    NextHit name(needle);
+    NextHit escape("\\u");
+    auto mayHold = [&](const char* begin, const char* feed, const char* end) {
+        return needle.isEmpty() || name.within(begin, feed, end) ||
+               escape.within(begin, feed, end);
     };
 
     while (scan.bytes < limit) {
@@ -79,16 +107,19 @@ Result<JournalScan> scanJournalLines(const QString& path, qint64 limitBytes,
         const char* end = data + held + got;
         const char* lineStart = data;
         const char* searchFrom = data + held;
+        name.forget();
+        escape.forget();
         for (;;) {
             const auto* feed = static_cast<const char*>(
                 std::memchr(searchFrom, '\n', size_t(end - searchFrom)));
             if (!feed)
                 break;
             if (skippingLongLine || feed - lineStart > MaxJournalLineBytes) {
-                deliver({}, true);
+                deliver({}, true, false);
                 skippingLongLine = false;
             } else {
-                deliver(withoutCarriageReturn(lineStart, feed), false);
+                deliver(withoutCarriageReturn(lineStart, feed), false,
+                        mayHold(lineStart, feed, end));
             }
             lineStart = feed + 1;
             searchFrom = lineStart;
@@ -103,10 +134,15 @@ Result<JournalScan> scanJournalLines(const QString& path, qint64 limitBytes,
     }
     // A last line without its line feed: a write cut short, or one still
     // being written.
-    if (skippingLongLine)
-        deliver({}, true);
-    else if (held > 0)
-        deliver(withoutCarriageReturn(buffer.constData(), buffer.constData() + held), false);
+    if (skippingLongLine) {
+        deliver({}, true, false);
+    } else if (held > 0) {
+        const char* begin = buffer.constData();
+        name.forget();
+        escape.forget();
+        deliver(withoutCarriageReturn(begin, begin + held), false,
+                mayHold(begin, begin + held, begin + held));
+    }
     return scan;
 }
 

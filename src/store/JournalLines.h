@@ -19,6 +19,9 @@ struct JournalLine {
     QByteArrayView text;
     qint64 number = 0;
     bool tooLong = false;
+    // The line holds the scan's needle or a \u escape (always true without
+    // a needle): only such a line can hold the name the needle is made of.
+    bool mayHold = true;
 };
 using JournalLineVisitor = std::function<void(const JournalLine&)>;
 
@@ -32,8 +35,12 @@ struct JournalScan {
 // one line): the path is opened without blocking, only a regular file is
 // read, and only up to limitBytes, or up to its size when opened if
 // limitBytes is negative, so lines appended meanwhile wait for the next
-// reading. Fails with the file's Error when it cannot be opened or read.
+// reading. With a needle (bytes without a line feed), each line tells
+// whether it may hold it, found by one search of the buffer per hit rather
+// than one per line. Fails with the file's Error when it cannot be opened or
+// read.
 Result<JournalScan> scanJournalLines(const QString& path, qint64 limitBytes,
-                                     const JournalLineVisitor& visit);
+                                     const JournalLineVisitor& visit,
+                                     QByteArrayView needle = {});
 
 } // namespace tally

@@ -287,6 +287,34 @@ private Q_SLOTS:
         QCOMPARE(scan.value().bytes, 8);
     }
 
+    void needleIsFoundInLinesAcrossChunks() {
+        // About 3 MiB of lines of odd lengths, so lines straddle the scan's
+        // chunks; every seventh holds the needle.
+        QByteArray bytes;
+        int holding = 0;
+        for (int i = 0; i < 30000; ++i) {
+            const bool holds = i % 7 == 3;
+            holding += holds;
+            bytes += '{' + QByteArray(60 + i % 97, 'x') + (holds ? "\"Счёт\"" : "\"Счет\"") + "}\n";
+        }
+        QVERIFY(writeBytes(journal2026(), bytes));
+        int seen = 0;
+        qint64 lines = 0;
+        const QByteArray needle = tally::journalNeedle(u"Счёт"_s);
+        const auto scan = tally::scanJournalLines(
+            journal2026(), -1,
+            [&](const tally::JournalLine& line) {
+                ++lines;
+                seen += line.mayHold;
+                if (line.mayHold != line.text.contains(needle))
+                    QFAIL(qPrintable(u"line %1"_s.arg(line.number)));
+            },
+            needle);
+        QVERIFY(scan.ok());
+        QCOMPARE(lines, 30000);
+        QCOMPARE(seen, holding);
+    }
+
     void nameMatchesExactlyAndFollowsRenames() {
         JournalEntry handEscaped = entry(JournalAction::Copy, u"Счёт"_s, 5, 5);
         QByteArray escapedLine = tally::encodeJournalLine(handEscaped);
