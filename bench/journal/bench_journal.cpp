@@ -5,6 +5,11 @@
 // before, so every reading finds it in the page cache. The bare reading is
 // getline(3) over the same file, doing nothing with the lines.
 //
+// Each reading's rate is given by wall time and by the CPU time the child
+// used (user + system): on a machine shared with other work the wall time
+// also counts the waiting for a core, so the bound is checked on the CPU
+// time, the reading's own cost.
+//
 //   bench_journal [folder]   (a temporary folder by default)
 //
 // Exits 1 when history NAME misses 64 MiB or 100 MB/s.
@@ -124,6 +129,7 @@ int childReading(const QString& mode, const QString& dataFile) {
 
 struct Measured {
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakMiB = 0;
     QByteArray output;
     bool ok = false;
@@ -158,6 +164,8 @@ Measured runChild(const QString& mode, const QString& dataFile) {
     ::wait4(pid, &status, 0, &usage);
     measured.seconds = double(timer.nsecsElapsed()) / 1e9;
     measured.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    auto secondsOf = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    measured.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     measured.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return measured;
 }
@@ -184,21 +192,23 @@ int main(int argc, char** argv) {
     runChild(u"bare"_s, dataFile); // into the page cache
 
     bool withinBounds = true;
-    std::printf("%-28s %9s %9s %10s %12s\n", "reading", "seconds", "MB/s", "peak MiB", "lines out");
+    std::printf("%-24s %8s %8s %8s %8s %9s %10s\n", "reading", "wall s", "MB/s", "CPU s",
+                "MB/s", "peak MiB", "lines out");
     for (const QString& mode : {u"bare"_s, u"name"_s, u"csv"_s, u"all"_s}) {
         const Measured m = runChild(mode, dataFile);
         const char* label = mode == u"bare"_s   ? "bare getline(3)"
                             : mode == u"name"_s ? "history NAME"
                             : mode == u"csv"_s  ? "history NAME --csv"
                                                 : "history (every item)";
-        std::printf("%-28s %9.3f %9.1f %10.1f %12s\n", label, m.seconds, megabytes / m.seconds,
-                    m.peakMiB, m.output.split(' ').value(0).constData());
+        std::printf("%-24s %8.3f %8.1f %8.3f %8.1f %9.1f %10s\n", label, m.seconds,
+                    megabytes / m.seconds, m.cpuSeconds, megabytes / m.cpuSeconds, m.peakMiB,
+                    m.output.split(' ').value(0).constData());
         if (!m.ok) {
             std::printf("  the reading failed\n");
             withinBounds = false;
         }
         if (mode == u"name"_s &&
-            (m.peakMiB > MemoryBoundMiB || megabytes / m.seconds < RateBoundMBs)) {
+            (m.peakMiB > MemoryBoundMiB || megabytes / m.cpuSeconds < RateBoundMBs)) {
             std::printf("  over the bound: %.0f MiB and %.0f MB/s are the limits\n",
                         MemoryBoundMiB, RateBoundMBs);
             withinBounds = false;

@@ -74,18 +74,18 @@ CommandLine parseHistoryCommand(const QStringList& arguments) {
 
 QByteArray historyTextLine(const QStringList& columns) {
     // The separators are the only tabs: fields lose theirs to spaces.
-    QString text;
+    QByteArray line;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (i > 0)
-            text += QLatin1Char('\t');
-        QString field = columns.at(i);
-        for (QChar& c : field) {
-            if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-                c = QLatin1Char(' ');
+            line += '\t';
+        const qsizetype start = line.size();
+        line += columns.at(i).toUtf8();
+        for (qsizetype at = start; at < line.size(); ++at) {
+            if (line[at] == '\t' || line[at] == '\n' || line[at] == '\r')
+                line[at] = ' ';
         }
-        text += field;
     }
-    return text.toUtf8() + '\n';
+    return line + '\n';
 }
 
 QByteArray historyCsvLine(const QStringList& columns) {

@@ -100,7 +100,10 @@ public:
             Value value;
             if (!readValue(value))
                 return false;
-            field(key.escaped ? unescape(key).toUtf8() : key.raw.toByteArray(), value);
+            if (key.escaped)
+                field(QByteArrayView(unescape(key).toUtf8()), value);
+            else
+                field(key.raw, value);
             skipSpace();
             if (take('}'))
                 return atEnd();
