@@ -7,6 +7,7 @@ function(tally_add_qtest name)
     target_link_libraries(${name} PRIVATE tallyroll_common)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    set(labels system ${ARG_LABELS})
     add_test(NAME ${name} COMMAND ${name})
     set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
     if(NOT ARG_TIMEOUT)
@@ -33,4 +34,28 @@ function(tally_add_subdirectories)
             add_subdirectory(${child})
         endif()
     endforeach()
+endfunction()
+
+# tally_add_system_test(name SCRIPT script [TIMEOUT seconds] [LABELS ...])
+# A script that drives the real program (tests/system/lib.sh sets up its
+# display, bus and home). It gets the program and a work folder of its own;
+# status 77 is a skip, which the scripts give for a missing tool only off CI.
+# Sanitizer builds leave them out.
+function(tally_add_system_test name)
+    cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT" "LABELS" ${ARGN})
+    if(TALLYROLL_SANITIZE)
+        return()
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set(labels system ${ARG_LABELS})
+    add_test(NAME ${name}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT} $<TARGET_FILE:tallyroll>
+            ${CMAKE_CURRENT_BINARY_DIR}/work)
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        LABELS "${labels}"
+        RUN_SERIAL TRUE
+        SKIP_RETURN_CODE 77)
 endfunction()

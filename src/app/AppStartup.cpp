@@ -4,7 +4,7 @@
 #include "desktop/AppIcon.h"
 #include "desktop/QtTranslations.h"
 #include "support/AppObject.h"
-#include "dbus/CountersBus.h"
+#include "dbus/CountersService.h"
 #include "app/DataDirectory.h"
 #include "app/FontConfigWarmup.h"
 #include "app/SessionEnd.h"
@@ -61,7 +61,7 @@ int runApplication(int argc, char** argv) {
     // Scripts reach the window through the session bus. Without a bus the
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);
-    CountersBusService busService(busCommands);
+    CountersService busService(busCommands);
     busService.setJournalDataFile(joinedPath(g_dataDirectory, QString::fromUtf8(DataFileName)));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {

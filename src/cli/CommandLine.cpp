@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "cli/HistoryCommand.h"
+#include "support/TextUtils.h"
 
 namespace tally {
 
@@ -19,10 +20,6 @@ constexpr CommandWord CommandWords[] = {
     {"raise", CommandKind::Raise, true, true}, {"lower", CommandKind::Lower, true, true},
     {"copy", CommandKind::Copy, true, false},  {"show", CommandKind::Show, false, false},
 };
-
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 CommandLine usageError(QString reason) {
     CommandLine line;

@@ -2,7 +2,8 @@
 
 #include "support/PathUtils.h"
 #include "support/AppObject.h"
-#include "dbus/CountersBus.h"
+#include "dbus/CountersClient.h"
+#include "dbus/ProgramStart.h"
 #include "support/DataFolder.h"
 #include "cli/FileCommands.h"
 #include "cli/HistoryCommand.h"
@@ -73,14 +74,14 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
 
     CommandOutcome outcome;
     if (programOnBus(connection)) {
-        BusCounterCommands commands(connection);
+        CountersClient commands(connection);
         outcome = runCommand(commands, line);
     } else if (line.needsProgram()) {
         const QString notStarted =
             startProgram(connection, QCoreApplication::applicationFilePath(), ProgramStartWaitMs);
         if (!notStarted.isEmpty())
             return fail(notStarted, ExitStatus::Failure);
-        BusCounterCommands commands(connection);
+        CountersClient commands(connection);
         outcome = runCommand(commands, line);
     } else {
         const QString folder = dataDirectoryPath(app.title, app.titlePrefix);

@@ -1,6 +1,6 @@
 #include "cli/FileCommands.h"
 
-#include "vba/Format.h"
+#include "commands/CopyText.h"
 #include "store/ItemLookup.h"
 
 #include <optional>
@@ -8,10 +8,6 @@
 namespace tally {
 
 namespace {
-
-QString errorText(const Error& error) {
-    return QString::number(error.number) + QLatin1Char(' ') + error.description;
-}
 
 // The row for a name, or the failure that says why there is none.
 std::optional<CommandOutcome> lookupFailure(const ExactNameMatch& match, const QString& name) {
@@ -21,14 +17,6 @@ std::optional<CommandOutcome> lookupFailure(const ExactNameMatch& match, const Q
         return CommandOutcome::failed(CommandFailure::AmbiguousName,
                                       ambiguousNameMessage(name, match.count));
     return std::nullopt;
-}
-
-CommandOutcome copyTextOf(const NumberItem& item, const vba::LocaleProfile& locale) {
-    const Result<QString> text = vba::FormatItemValue(item.value, item.copyFormat, locale);
-    if (!text)
-        return CommandOutcome::failed(CommandFailure::FormatFailed,
-                                      formatFailedMessage(item.name, errorText(text.error())));
-    return CommandOutcome::success(text.value());
 }
 
 } // namespace
@@ -63,8 +51,7 @@ CommandOutcome FileCommands::list() {
         const NumberItem& item = m_items.item(row);
         // A format that cannot render leaves the third field empty: the
         // other items still list.
-        const Result<QString> text = vba::FormatItemValue(item.value, item.copyFormat, m_locale);
-        outcome.items.append({item.name, item.value, text.valueOr(QString())});
+        outcome.items.append({item.name, item.value, copyTextOf(item, m_locale).text});
     }
     return outcome;
 }

@@ -1,12 +1,10 @@
 #include "cli/HistoryCommand.h"
 
+#include "support/TextUtils.h"
+
 namespace tally {
 
 namespace {
-
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 CommandLine usageError(QString reason) {
     CommandLine line;

@@ -1,13 +1,10 @@
 #include "commands/CommandOutcome.h"
 
+#include "support/TextUtils.h"
 
 namespace tally {
 
 namespace {
-
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 QString oneLine(QString text) {
     for (QChar& c : text) {
@@ -30,32 +27,6 @@ CommandOutcome CommandOutcome::failed(CommandFailure failure, QString message) {
     outcome.failure = failure;
     outcome.message = std::move(message);
     return outcome;
-}
-
-QString noSuchItemMessage(const QString& name) {
-    return QStringLiteral("нет элемента ") + quoted(name);
-}
-
-QString ambiguousNameMessage(const QString& name, int count) {
-    return QStringLiteral("имя ") + quoted(name) + QStringLiteral(" носят несколько элементов (") +
-           QString::number(count) + QLatin1Char(')');
-}
-
-QString cannotStepMessage(const QString& name, StepDirection direction) {
-    return direction == StepDirection::Up
-               ? QStringLiteral("значение ") + quoted(name) +
-                     QStringLiteral(" нельзя увеличить: оно уже 2147483647")
-               : QStringLiteral("значение ") + quoted(name) +
-                     QStringLiteral(" нельзя уменьшить: оно уже 0");
-}
-
-QString formatFailedMessage(const QString& name, const QString& reason) {
-    return QStringLiteral("не удалось применить к ") + quoted(name) +
-           QStringLiteral(" настроенный формат: ") + reason;
-}
-
-QString copyFailedMessage(const QString& name) {
-    return QStringLiteral("не удалось скопировать ") + quoted(name);
 }
 
 QStringList outputLines(const CommandOutcome& outcome, bool listing) {

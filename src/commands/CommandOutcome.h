@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/CommandTexts.h"
 #include "store/ValueRule.h"
 
 #include <QString>
@@ -43,14 +44,6 @@ struct CommandOutcome {
     static CommandOutcome success(QString text);
     static CommandOutcome failed(CommandFailure failure, QString message);
 };
-
-// The one-line messages, shared by the file runner and the running program
-// so a script sees the same text either way.
-QString noSuchItemMessage(const QString& name);
-QString ambiguousNameMessage(const QString& name, int count);
-QString cannotStepMessage(const QString& name, StepDirection direction);
-QString formatFailedMessage(const QString& name, const QString& reason);
-QString copyFailedMessage(const QString& name);
 
 // The standard output of a successful command: one line per item for list
 // ("name TAB value TAB copy text"), else the copy text alone. A tab or line

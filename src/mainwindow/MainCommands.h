@@ -4,6 +4,7 @@
 #include "mainwindow/ItemEditorRunner.h"
 #include "desktop/DesktopServices.h"
 #include "vba/LocaleProfile.h"
+#include "store/DataStore.h"
 #include "store/ItemCollection.h"
 
 #include <QPoint>
@@ -27,8 +28,7 @@ class NumberList;
 // and the change.
 class MainCommands {
 public:
-    // One change to the rows; true when it changed something to save.
-    using Change = std::function<bool(ItemCollection&)>;
+    using Change = DataStore::Change;
 
     struct Surface {
         QWidget* owner = nullptr;

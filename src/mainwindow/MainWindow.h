@@ -82,6 +82,8 @@ public:
     bool saveItems();
 
     const QString& dataFilePath() const { return m_dataFilePath; }
+    // The VBA locale of the window's copies.
+    const vba::LocaleProfile& locale() const { return m_setup.locale; }
     bool exitRequested() const { return m_exitRequested; }
     bool isUnloaded() const { return m_unloaded; }
     // The data file could not be read: the window shows red.

@@ -1,31 +1,18 @@
 #include "mainwindow/WindowCounterCommands.h"
 
+#include "commands/CopyText.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberList.h"
-#include "vba/Format.h"
 #include "store/ItemLookup.h"
 
 namespace tally {
 
-namespace {
-
-QString errorText(const Error& error) {
-    return QString::number(error.number) + QLatin1Char(' ') + error.description;
-}
-
-} // namespace
-
 WindowCounterCommands::WindowCounterCommands(MainWindow& window) : m_window(window) {}
 
+// In the window's locale, as the window's own copies are.
 CommandOutcome WindowCounterCommands::copyTextOf(int row) const {
-    const NumberItem& item = m_window.items().item(row);
-    const Result<QString> text =
-        vba::FormatItemValue(item.value, item.copyFormat, vba::LocaleProfile::current());
-    if (!text)
-        return CommandOutcome::failed(CommandFailure::FormatFailed,
-                                      formatFailedMessage(item.name, errorText(text.error())));
-    return CommandOutcome::success(text.value());
+    return tally::copyTextOf(m_window.items().item(row), m_window.locale());
 }
 
 CommandOutcome WindowCounterCommands::list() {

@@ -1,6 +1,7 @@
 #include "store/DataFile.h"
 
 #include "support/AtomicFile.h"
+#include "support/FileError.h"
 #include "support/RegularFile.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,10 +16,6 @@
 namespace tally {
 
 namespace {
-
-Error accessError(const QString& path, const QString& why) {
-    return Error{err::FileError, QStringLiteral("Path/File access error: %1: %2").arg(path, why)};
-}
 
 QString keptSuffix(KeptCopyKind kind) {
     return kind == KeptCopyKind::Unreadable ? QStringLiteral(".unreadable-")
@@ -61,7 +57,7 @@ Status copyRegularFile(const QString& path, const QString& target) {
     const QByteArray native = QFile::encodeName(target);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return accessError(target, QString::fromLocal8Bit(std::strerror(errno)));
+        return fileAccessError(target, systemErrorText(errno));
     const QByteArray& data = bytes.value();
     qsizetype done = 0;
     int code = 0;
@@ -81,7 +77,7 @@ Status copyRegularFile(const QString& path, const QString& target) {
         code = errno;
     if (code != 0) {
         ::unlink(native.constData());
-        return accessError(target, QString::fromLocal8Bit(std::strerror(code)));
+        return fileAccessError(target, systemErrorText(code));
     }
     return {};
 }
@@ -157,7 +153,7 @@ Result<QString> keepFileAside(const QString& path, KeptCopyKind kind, const QDat
             continue;
         }
         if (code == ENOENT)
-            return accessError(source, QString::fromLocal8Bit(std::strerror(code)));
+            return fileAccessError(source, systemErrorText(code));
         // No hard links here (EPERM, EXDEV, EMLINK, ENOSYS): copy, bounded.
         while (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             target = nameFor(++number);

@@ -1,8 +1,9 @@
 #include "store/WriterLock.h"
 
+#include "support/FileError.h"
+
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,18 +11,6 @@
 #include <unistd.h>
 
 namespace tally {
-
-namespace {
-
-Error lockError(const QString& path, const QString& why) {
-    return Error{err::FileError, QStringLiteral("Path/File access error: %1: %2").arg(path, why)};
-}
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-} // namespace
 
 QString WriterLock::lockPathFor(const QString& dataFilePath) {
     return dataFilePath + QStringLiteral(".lock");
@@ -37,11 +26,11 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const QString& lockPath,
     if (fd < 0 && (errno == EROFS || errno == EACCES))
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return lockError(lockPath, systemError(errno));
+        return fileAccessError(lockPath, systemErrorText(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return lockError(lockPath, QStringLiteral("the lock file is not a regular file"));
+        return fileAccessError(lockPath, QStringLiteral("the lock file is not a regular file"));
     }
 
     using Clock = std::chrono::steady_clock;
@@ -52,11 +41,11 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const QString& lockPath,
         const int code = errno;
         if (code != EWOULDBLOCK && code != EINTR) {
             ::close(fd);
-            return lockError(lockPath, systemError(code));
+            return fileAccessError(lockPath, systemErrorText(code));
         }
         if (Clock::now() >= deadline) {
             ::close(fd);
-            return lockError(lockPath,
+            return fileAccessError(lockPath,
                              QStringLiteral("another program is writing the file; try again"));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,10 +1,11 @@
 #include "support/AtomicFile.h"
 
+#include "support/FileError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,14 +14,6 @@
 namespace tally {
 
 namespace {
-
-Error writeError(const QString& path, const QString& why) {
-    return Error{err::FileError, QStringLiteral("Path/File access error: %1: %2").arg(path, why)};
-}
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 bool writeAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
@@ -89,11 +82,11 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes) {
     // mkostemp creates with O_EXCL and mode 0600, whatever the umask.
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return writeError(path, systemError(errno));
+        return fileAccessError(path, systemErrorText(errno));
     const auto fail = [&](int code) {
         ::close(fd);
         ::unlink(pattern.constData());
-        return writeError(path, systemError(code));
+        return fileAccessError(path, systemErrorText(code));
     };
     if (!writeAll(fd, bytes.constData(), bytes.size()))
         return fail(errno);
@@ -102,15 +95,15 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(pattern.constData());
-        return writeError(path, systemError(code));
+        return fileAccessError(path, systemErrorText(code));
     }
     if (::rename(pattern.constData(), QFile::encodeName(target).constData()) != 0) {
         const int code = errno;
         ::unlink(pattern.constData());
-        return writeError(path, systemError(code));
+        return fileAccessError(path, systemErrorText(code));
     }
     if (const int code = syncFolder(folder); code != 0)
-        return writeError(path, systemError(code));
+        return fileAccessError(path, systemErrorText(code));
     return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/SupportTexts.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -24,17 +26,17 @@ namespace err {
 inline constexpr qint32 InvalidProcedureCall = 5;
 inline constexpr qint32 Overflow = 6;
 inline constexpr qint32 TypeMismatch = 13;
-inline constexpr qint32 FileError = 75; // "Path/File access error"
+inline constexpr qint32 FileError = 75; // fileAccessError (support/FileError.h)
 // 0x80040000: the value rule's own refusal of negative numbers.
 inline constexpr qint32 NegativeValue = -2147221504;
 
 inline Error invalidProcedureCall() {
-    return {InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument")};
+    return {InvalidProcedureCall, QString::fromUtf8(texts::InvalidProcedureCallError)};
 }
-inline Error overflow() { return {Overflow, QStringLiteral("Overflow")}; }
-inline Error typeMismatch() { return {TypeMismatch, QStringLiteral("Type mismatch")}; }
+inline Error overflow() { return {Overflow, QString::fromUtf8(texts::OverflowError)}; }
+inline Error typeMismatch() { return {TypeMismatch, QString::fromUtf8(texts::TypeMismatchError)}; }
 inline Error negativeValue() {
-    return {NegativeValue, QStringLiteral("Значение не может быть меньше нуля.")};
+    return {NegativeValue, QString::fromUtf8(texts::NegativeValueError)};
 }
 } // namespace err
 

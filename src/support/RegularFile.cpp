@@ -1,22 +1,15 @@
 #include "support/RegularFile.h"
 
+#include "support/FileError.h"
+
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace tally {
 
 namespace {
-
-Error readError(const QString& path, const QString& why) {
-    return Error{err::FileError, QStringLiteral("Path/File access error: %1: %2").arg(path, why)};
-}
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 class FdCloser {
 public:
@@ -37,15 +30,15 @@ Result<QByteArray> readRegularFileOrError(const QString& path, qint64 maxBytes,
     // O_NONBLOCK: opening a named pipe with no writer would wait for one.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return readError(path, systemError(errno));
+        return fileAccessError(path, systemErrorText(errno));
     const FdCloser closer(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        return readError(path, systemError(errno));
+        return fileAccessError(path, systemErrorText(errno));
     if (!S_ISREG(st.st_mode))
-        return readError(path, QStringLiteral("not a regular file"));
+        return fileAccessError(path, QStringLiteral("not a regular file"));
     if (st.st_size > maxBytes)
-        return readError(path, QStringLiteral("the file is too large"));
+        return fileAccessError(path, QStringLiteral("the file is too large"));
     // A regular file never blocks; reading plainly from here on keeps the
     // loop simple.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -58,21 +51,21 @@ Result<QByteArray> readRegularFileOrError(const QString& path, qint64 maxBytes,
     for (;;) {
         if (got == bytes.size()) {
             if (bytes.size() > maxBytes)
-                return readError(path, QStringLiteral("the file is too large"));
+                return fileAccessError(path, QStringLiteral("the file is too large"));
             bytes.resize(qMin<qint64>(maxBytes + 1, qint64(bytes.size()) * 2 + 4096));
         }
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return readError(path, systemError(errno));
+            return fileAccessError(path, systemErrorText(errno));
         }
         if (n == 0)
             break;
         got += n;
     }
     if (got > maxBytes)
-        return readError(path, QStringLiteral("the file is too large"));
+        return fileAccessError(path, QStringLiteral("the file is too large"));
     bytes.truncate(got);
     if (opened)
         *opened = st;

@@ -19,4 +19,8 @@ QString trimmedBlanks(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 } // namespace tally

@@ -9,4 +9,8 @@ namespace tally {
 // or loaded name, value and format with.
 QString trimmedBlanks(const QString& text);
 
+// The text between double quotes, as messages name an item or a word:
+// "Счёт".
+QString quoted(const QString& text);
+
 } // namespace tally

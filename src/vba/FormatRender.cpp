@@ -268,6 +268,83 @@ const QString& pick(const QStringList& names, int index) {
 void renderDateItems(QString& out, const std::vector<DateItem>& items, const DateParts& p,
                      const CompiledFormat& f, const LocaleProfile& locale);
 
+// d, dd, ddd, dddd, w and ww.
+void renderDayField(QString& out, DateField field, const DateParts& p, const CompiledFormat& f,
+                    const LocaleProfile& locale) {
+    if (field == DateField::Day)
+        appendPadded(out, p.day, 1);
+    else if (field == DateField::Day2)
+        appendPadded(out, p.day, 2);
+    else if (field == DateField::DayAbbr)
+        out += pick(locale.abbreviatedDayNames, p.dayOfWeek);
+    else if (field == DateField::DayName)
+        out += pick(locale.dayNames, p.dayOfWeek);
+    else if (field == DateField::Weekday)
+        appendPadded(out, weekdayNumber(p.dayOfWeek, f.firstDay), 1);
+    else // Week
+        appendPadded(out, weekOfYear(p.year, p.dayOfYear, p.dayOfWeek, f.firstDay, f.firstWeek), 1);
+}
+
+// The month's forms, the quarter, the day of the year and the year's.
+void renderMonthOrYearField(QString& out, DateField field, const DateParts& p,
+                            const LocaleProfile& locale) {
+    if (field == DateField::Month || field == DateField::MonthOrMinute)
+        appendPadded(out, p.month, 1);
+    else if (field == DateField::Month2 || field == DateField::MonthOrMinute2)
+        appendPadded(out, p.month, 2);
+    else if (field == DateField::MonthAbbr)
+        out += pick(locale.abbreviatedMonthNames, p.month - 1);
+    else if (field == DateField::MonthName)
+        out += pick(locale.monthNames, p.month - 1);
+    else if (field == DateField::MonthNameGenitive)
+        out += pick(locale.monthNamesGenitive, p.month - 1);
+    else if (field == DateField::Quarter)
+        appendPadded(out, (p.month - 1) / 3 + 1, 1);
+    else if (field == DateField::DayOfYear)
+        appendPadded(out, p.dayOfYear, 1);
+    else if (field == DateField::YearShort)
+        appendPadded(out, p.year % 100, 1);
+    else if (field == DateField::Year2)
+        appendPadded(out, p.year % 100, 2);
+    else // Year4
+        appendPadded(out, p.year, 4);
+}
+
+// A whole number is a date at midnight: every time field shows midnight,
+// and AM/PM the morning.
+void renderMidnightField(QString& out, const DateItem& item, const LocaleProfile& locale) {
+    const DateField field = item.field;
+    if (field == DateField::Hour || field == DateField::Minute || field == DateField::Second)
+        out += QLatin1Char('0');
+    else if (field == DateField::Hour2 || field == DateField::Minute2 ||
+             field == DateField::Second2)
+        out += QLatin1String("00");
+    else if (field == DateField::Hour12 || field == DateField::Hour12Pad)
+        out += QLatin1String("12");
+    else if (field == DateField::AmPm) // the morning text, before the slash
+        out += QStringView(item.text).left(item.text.indexOf(QLatin1Char('/')));
+    else if (field == DateField::AmPmLocale)
+        out += locale.amDesignator;
+    else if (field == DateField::AmPmLocaleFirst)
+        out += locale.amDesignator.left(1);
+    else if (!locale.amDesignator.isEmpty()) // AmPmLocaleSpaced
+        out += QLatin1Char(' ') + locale.amDesignator;
+}
+
+// The locale's pattern that a General Date, short date, long date or long
+// time item shows. Serial 0 has neither a date part nor a time part; like
+// any pure time it shows General Date as the time.
+const std::vector<DateItem>& localePatternOf(DateField field, const DateParts& p,
+                                             const CompiledFormat& f) {
+    if (field == DateField::GeneralDate)
+        return p.serial == 0 ? f.longTime : f.shortDate;
+    if (field == DateField::ShortDate)
+        return f.shortDate;
+    if (field == DateField::LongDate)
+        return f.longDate;
+    return f.longTime;
+}
+
 void renderDateItem(QString& out, const DateItem& item, const DateParts& p, const CompiledFormat& f,
                     const LocaleProfile& locale) {
     switch (item.field) {
@@ -281,97 +358,46 @@ void renderDateItem(QString& out, const DateItem& item, const DateParts& p, cons
         out += locale.timeSeparator;
         break;
     case DateField::Day:
-        appendPadded(out, p.day, 1);
-        break;
     case DateField::Day2:
-        appendPadded(out, p.day, 2);
-        break;
     case DateField::DayAbbr:
-        out += pick(locale.abbreviatedDayNames, p.dayOfWeek);
-        break;
     case DateField::DayName:
-        out += pick(locale.dayNames, p.dayOfWeek);
-        break;
     case DateField::Weekday:
-        appendPadded(out, weekdayNumber(p.dayOfWeek, f.firstDay), 1);
-        break;
     case DateField::Week:
-        appendPadded(out, weekOfYear(p.year, p.dayOfYear, p.dayOfWeek, f.firstDay, f.firstWeek), 1);
+        renderDayField(out, item.field, p, f, locale);
         break;
     case DateField::Month:
     case DateField::MonthOrMinute:
-        appendPadded(out, p.month, 1);
-        break;
     case DateField::Month2:
     case DateField::MonthOrMinute2:
-        appendPadded(out, p.month, 2);
-        break;
     case DateField::MonthAbbr:
-        out += pick(locale.abbreviatedMonthNames, p.month - 1);
-        break;
     case DateField::MonthName:
-        out += pick(locale.monthNames, p.month - 1);
-        break;
     case DateField::MonthNameGenitive:
-        out += pick(locale.monthNamesGenitive, p.month - 1);
-        break;
     case DateField::Quarter:
-        appendPadded(out, (p.month - 1) / 3 + 1, 1);
-        break;
     case DateField::DayOfYear:
-        appendPadded(out, p.dayOfYear, 1);
-        break;
     case DateField::YearShort:
-        appendPadded(out, p.year % 100, 1);
-        break;
     case DateField::Year2:
-        appendPadded(out, p.year % 100, 2);
-        break;
     case DateField::Year4:
-        appendPadded(out, p.year, 4);
+        renderMonthOrYearField(out, item.field, p, locale);
         break;
-    // A whole number is a date at midnight.
     case DateField::Hour:
     case DateField::Minute:
     case DateField::Second:
-        out += QLatin1Char('0');
-        break;
     case DateField::Hour2:
     case DateField::Minute2:
     case DateField::Second2:
-        out += QLatin1String("00");
-        break;
     case DateField::Hour12:
     case DateField::Hour12Pad:
-        out += QLatin1String("12");
-        break;
     case DateField::AmPm:
-        // A whole number is midnight: the morning text, before the slash.
-        out += QStringView(item.text).left(item.text.indexOf(QLatin1Char('/')));
-        break;
     case DateField::AmPmLocale:
-        out += locale.amDesignator;
-        break;
     case DateField::AmPmLocaleFirst:
-        out += locale.amDesignator.left(1);
-        break;
     case DateField::AmPmLocaleSpaced:
-        if (!locale.amDesignator.isEmpty())
-            out += QLatin1Char(' ') + locale.amDesignator;
+        renderMidnightField(out, item, locale);
         break;
     case DateField::GeneralDate:
-        // Serial 0 has neither a date part nor a time part; like any
-        // pure time it shows as the time.
-        renderDateItems(out, p.serial == 0 ? f.longTime : f.shortDate, p, f, locale);
-        break;
     case DateField::ShortDate:
-        renderDateItems(out, f.shortDate, p, f, locale);
-        break;
     case DateField::LongDate:
-        renderDateItems(out, f.longDate, p, f, locale);
-        break;
     case DateField::LongTime:
-        renderDateItems(out, f.longTime, p, f, locale);
+        renderDateItems(out, localePatternOf(item.field, p, f), p, f, locale);
         break;
     }
 }

@@ -1,6 +1,7 @@
-// No shell anywhere in the program: no system(), popen(), exec*() or
-// startDetached(), and no QProcess handed a shell with -c. The sources under
-// src/ are read as text, comments left out.
+// No shell anywhere in the program: no system(), popen() or exec*(), and no
+// QProcess handed a shell with -c. A QProcess that starts a program of its
+// own with its arguments as a list, attached or detached, runs no shell. The
+// sources under src/ are read as text, comments left out.
 
 #include <QDirIterator>
 #include <QFile>
@@ -28,7 +29,6 @@ QStringList shellUses(const QString& source) {
         {"popen()", R"(\bpopen\s*\()"},
         {"exec*()", R"(\bexec(l|lp|le|v|vp|vpe|ve)\s*\()"},
         {"posix_spawn", R"(\bposix_spawnp?\s*\()"},
-        {"startDetached", R"(\bstartDetached\b)"},
         {"a shell with -c", R"re("(/bin/|/usr/bin/)?(sh|bash|dash|zsh)"[\s\S]{0,200}"-c")re"},
     };
     for (const auto& [name, pattern] : patterns) {
@@ -56,8 +56,10 @@ void TestNoShell::detector_data() {
     QTest::newRow("std::system") << QStringLiteral("std::system(cmd.c_str());") << true;
     QTest::newRow("popen") << QStringLiteral("FILE* f = popen(\"x\", \"r\");") << true;
     QTest::newRow("execvp") << QStringLiteral("execvp(argv[0], argv);") << true;
-    QTest::newRow("startDetached")
-        << QStringLiteral("QProcess::startDetached(program, {});") << true;
+    QTest::newRow("startDetached of a program") << QStringLiteral("process.startDetached();")
+                                                << false;
+    QTest::newRow("startDetached with sh -c")
+        << QStringLiteral("QProcess::startDetached(\"sh\", {\"-c\", cmd});") << true;
     QTest::newRow("QProcess with sh -c")
         << QStringLiteral("p.start(QStringLiteral(\"sh\"), {QStringLiteral(\"-c\"), cmd});")
         << true;
@@ -67,7 +69,7 @@ void TestNoShell::detector_data() {
                                 << false;
     QTest::newRow("file system call") << QStringLiteral("fileSystem(path);") << false;
     QTest::newRow("mentioned in a comment")
-        << QStringLiteral("// never system() or popen() here\n/* startDetached */") << false;
+        << QStringLiteral("// never system() or popen() here\n/* \"sh\" \"-c\" */") << false;
 }
 
 void TestNoShell::detector() {

@@ -2,13 +2,16 @@
 // the service, the client's calls from a second connection. Each command's
 // result and each failure crosses the bus with its error name and message.
 #include "cli/CommandLine.h"
-#include "dbus/CountersBus.h"
+#include "dbus/CountersClient.h"
+#include "dbus/CountersService.h"
+#include "dbus/ProgramStart.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 // After QTest: its templates use the name S.
 #include "helpers/TextLiterals.h"
@@ -71,7 +74,7 @@ private:
     QProcess m_daemon;
     QString m_address;
     std::unique_ptr<FakeProgram> m_program;
-    std::unique_ptr<CountersBusService> m_service;
+    std::unique_ptr<CountersService> m_service;
     int m_connections = 0;
     QString m_serverName;
     QString m_clientName;
@@ -98,7 +101,7 @@ void TestCountersBus::init() {
     QDBusConnection server = QDBusConnection::connectToBus(m_address, m_serverName);
     QVERIFY(server.isConnected());
     m_program = std::make_unique<FakeProgram>();
-    m_service = std::make_unique<CountersBusService>(*m_program);
+    m_service = std::make_unique<CountersService>(*m_program);
     QCOMPARE(m_service->publish(server), QString());
     QVERIFY(QDBusConnection::connectToBus(m_address, m_clientName).isConnected());
 }
@@ -111,7 +114,7 @@ void TestCountersBus::cleanup() {
 
 void TestCountersBus::listCarriesEveryRow() {
     m_program->next.items = {{S("Счёт"), 41, S("INV-000041")}, {S("b\tc"), 2147483647, QString()}};
-    BusCounterCommands client{QDBusConnection(m_clientName)};
+    CountersClient client{QDBusConnection(m_clientName)};
     const CommandOutcome outcome = client.list();
     QVERIFY2(outcome.ok(), qPrintable(outcome.message));
     QCOMPARE(outcome.items, m_program->next.items);
@@ -137,7 +140,7 @@ void TestCountersBus::commandsReachTheProgram() {
         arguments.insert(1, S("Счёт"));
     const CommandLine line = parseCommandLine(arguments);
     QVERIFY(line.ok());
-    BusCounterCommands client{QDBusConnection(m_clientName)};
+    CountersClient client{QDBusConnection(m_clientName)};
     const CommandOutcome outcome = runCommand(client, line);
     QVERIFY2(outcome.ok(), qPrintable(outcome.message));
     if (command != S("show"))
@@ -177,7 +180,7 @@ void TestCountersBus::failuresComeBackNamed() {
     QCOMPARE(reply.errorMessage(), S("нет элемента \"Счёт\""));
 
     // What the command line makes of it.
-    BusCounterCommands client{QDBusConnection(m_clientName)};
+    CountersClient client{QDBusConnection(m_clientName)};
     const CommandOutcome outcome = client.get(S("Счёт"));
     QCOMPARE(outcome.failure, failure);
     QCOMPARE(outcome.message, S("нет элемента \"Счёт\""));
@@ -191,9 +194,14 @@ void TestCountersBus::introspectionShowsTheSignatures() {
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     const QString xml = reply.arguments().value(0).toString();
     QVERIFY(xml.contains(S("<interface name=\"io.github.duskfield.tallyroll.Counters\">")));
-    QVERIFY2(xml.contains(S("type=\"a(sis)\" direction=\"out\"")), qPrintable(xml));
+    // The rows go out as a(sis), whatever order the attributes come in.
+    static const QRegularExpression listedRows(
+        S(R"re(<arg(?=[^>]*\btype="a\(sis\)")(?=[^>]*\bdirection="out")[^>]*>)re"));
+    QVERIFY2(xml.contains(listedRows), qPrintable(xml));
     for (const char* method : {"List", "Get", "Raise", "Lower", "Copy", "Show"})
-        QVERIFY2(xml.contains(S("<method name=\"%1\">").arg(QLatin1String(method))), method);
+        QVERIFY2(xml.contains(QRegularExpression(
+                     S(R"(<method name="%1"\s*/?>)").arg(QLatin1String(method)))),
+                 method);
 }
 
 void TestCountersBus::secondProgramCannotTakeTheName() {
@@ -201,18 +209,18 @@ void TestCountersBus::secondProgramCannotTakeTheName() {
     QDBusConnection second = QDBusConnection::connectToBus(m_address, name);
     FakeProgram program;
     {
-        CountersBusService service(program);
+        CountersService service(program);
         QVERIFY(service.publish(second).contains(S("io.github.duskfield.tallyroll")));
     }
     QDBusConnection::disconnectFromBus(name);
     // The first still answers.
-    QVERIFY(BusCounterCommands(QDBusConnection(m_clientName)).show().ok());
+    QVERIFY(CountersClient(QDBusConnection(m_clientName)).show().ok());
 }
 
 void TestCountersBus::noProgramIsUnreachable() {
     m_service.reset();
     QVERIFY(!programOnBus(QDBusConnection(m_clientName)));
-    BusCounterCommands client{QDBusConnection(m_clientName)};
+    CountersClient client{QDBusConnection(m_clientName)};
     const CommandOutcome outcome = client.get(S("x"));
     QCOMPARE(outcome.failure, CommandFailure::Unreachable);
     QVERIFY(!outcome.message.isEmpty());

@@ -1,6 +1,6 @@
 // History on a private session bus: the journal's entries as a(ssssssssss),
 // the filters, and the errors a caller can tell apart.
-#include "dbus/CountersBus.h"
+#include "dbus/CountersService.h"
 #include "store/DataFile.h"
 #include "store/JournalFile.h"
 
@@ -56,12 +56,12 @@ private:
     QTemporaryDir m_dir;
     QString m_data;
     NoCommands m_commands;
-    std::unique_ptr<CountersBusService> m_service;
+    std::unique_ptr<CountersService> m_service;
 
     QDBusMessage history(const QString& name, const QString& since, const QString& until) {
         QDBusMessage call = QDBusMessage::createMethodCall(
             QString::fromLatin1(bus::ServiceName), QString::fromLatin1(bus::ObjectPath),
-            QString::fromLatin1(bus::InterfaceName), S("History"));
+            S("io.github.duskfield.tallyroll.Counters"), S("History"));
         call.setArguments({name, since, until});
         return QDBusConnection(S("client")).call(call, QDBus::BlockWithGui, 60000);
     }
@@ -81,7 +81,7 @@ private Q_SLOTS:
         const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         QVERIFY(QDBusConnection::connectToBus(address, S("program")).isConnected());
         QVERIFY(QDBusConnection::connectToBus(address, S("client")).isConnected());
-        m_service = std::make_unique<CountersBusService>(m_commands);
+        m_service = std::make_unique<CountersService>(m_commands);
         QCOMPARE(m_service->publish(QDBusConnection(S("program"))), QString());
         m_data = m_dir.filePath(S("Numbers.v2.XML"));
         m_service->setJournalDataFile(m_data);

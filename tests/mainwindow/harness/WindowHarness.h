@@ -63,6 +63,8 @@ struct WindowHarness {
     std::function<std::unique_ptr<WindowTray>(fakes::FakeTray*)> makeTray;
     // In place of the fake clipboard, when a test needs its own.
     desktop::ClipboardService* clipboardOverride = nullptr;
+    // The window's VBA locale.
+    vba::LocaleProfile locale = vba::LocaleProfile::enUS();
     // The real item editor dialog rather than the script.
     bool realEditor = false;
 
@@ -98,7 +100,7 @@ struct WindowHarness {
                               : std::make_unique<FakeWindowTray>(&fake.tray, &fake.trayHost);
         if (clipboardOverride)
             setup.services.clipboard = clipboardOverride;
-        setup.locale = vba::LocaleProfile::enUS();
+        setup.locale = locale;
         if (!realEditor)
             setup.runEditor = editor.runner();
         window = std::make_unique<MainWindow>(std::move(setup));

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void aFailedCopyAsksRetryCancel();
     void failuresChangeNothing();
     void aChangeByAnotherWriterIsSeenFirst();
+    void copyTextsUseTheWindowsLocale();
 };
 
 void TestWindowCommands::raiseWithCopyActsAsCtrlPlus() {
@@ -95,6 +96,23 @@ void TestWindowCommands::aChangeByAnotherWriterIsSeenFirst() {
     WindowCounterCommands commands(*h.window);
     QCOMPARE(commands.step(S("a"), StepDirection::Up, false).text, S("11"));
     QCOMPARE(h.fileItems(), (QVector<NumberItem>{{S("a"), 11, QString()}}));
+}
+
+void TestWindowCommands::copyTextsUseTheWindowsLocale() {
+    // Separators no process locale has, so the text shows whose they are.
+    WindowHarness h;
+    h.locale.groupSeparator = S("'");
+    h.locale.decimalSeparator = S("/");
+    h.writeFile({{S("sum"), 1234, S("#,##0.00")}});
+    h.start();
+    WindowCounterCommands commands(*h.window);
+
+    QCOMPARE(commands.get(S("sum")).text, S("1'234/00"));
+    QCOMPARE(outputLines(commands.list(), true), QStringList{S("sum\t1234\t1'234/00")});
+    const CommandOutcome copied = commands.copy(S("sum"));
+    QCOMPARE(copied.text, S("1'234/00"));
+    // The window's own copy, made by the same command, agrees.
+    QCOMPARE(h.fake.clipboard.text, S("1'234/00"));
 }
 
 QTEST_MAIN(TestWindowCommands)

@@ -17,69 +17,18 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # cannot be read (a case-insensitive regular expression).
 LOAD_FAILED_PATTERN='не удалось|ошибк'
 
-# A missing tool skips the test on a developer's machine and fails it in CI.
-missing() {
-    if [ -n "${CI:-}" ]; then
-        echo "FAIL: $* (install with scripts/deps.sh test)"
-        exit 1
-    fi
-    echo "SKIP: $* (install with scripts/deps.sh test)"
-    exit 77
-}
-for tool in Xvfb setxkbmap openbox trayer xdotool xclip xprop xwininfo dbus-daemon dbus-send; do
-    command -v "$tool" >/dev/null || missing "$tool is missing"
-done
+source "$here/../lib.sh"
+
+require_tools Xvfb setxkbmap openbox trayer xdotool xclip xprop xwininfo dbus-daemon dbus-send
 launcher=""
 for l in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
     [ -x "$l" ] && { launcher=$l; break; }
 done
-[ -n "$launcher" ] || missing "at-spi-bus-launcher (at-spi2-core) is missing"
-# The Debian bindings live in the system interpreter's packages.
-python=""
-for p in /usr/bin/python3 python3; do
-    if "$p" -c 'import pyatspi' 2>/dev/null; then python=$p; break; fi
-done
-[ -n "$python" ] || missing "python3-pyatspi is missing"
+[ -n "$launcher" ] || missing_tool "at-spi-bus-launcher (at-spi2-core)"
+find_python 'import pyatspi' python3-pyatspi
 
-rm -rf "$work"
-mkdir -p "$work"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb
-export LANG=C.UTF-8
-unset WAYLAND_DISPLAY QT_SCALE_FACTOR AT_SPI_BUS_ADDRESS
-
-data_dir="$XDG_DATA_HOME/Duskfield/Tallyroll"
-data_file="$data_dir/Numbers.v2.XML"
-log="$work/program.log"
-failures=0
-pids=()
-
-cleanup() {
-    # Last started, first ended: the program before the buses and the display.
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds.
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    while ((SECONDS < end)); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    "$@"
-}
+fresh_home
+unset AT_SPI_BUS_ADDRESS
 
 # probe ARGS...: one question to the accessibility bus; its ok:/FAIL: lines
 # count as this test's own.
@@ -110,27 +59,13 @@ type_into() {
     done
 }
 
-display=""
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: no free display"; exit 1; }
-export DISPLAY=$display
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 10 xprop -root >/dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
+start_xvfb
 # A Russian keyboard, as the program's users have: xdotool types a letter
 # missing from the map by remapping a spare key for it, and the program may
 # read that key before the new map arrives, losing the letter.
 setxkbmap -layout ru || { echo "FAIL: setxkbmap could not set the Russian keyboard"; exit 1; }
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "FAIL: openbox did not start"; exit 1; }
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
-    --expand false --transparent false >"$work/trayer.log" 2>&1 &
-pids+=($!)
-wait_for 10 xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || { echo "FAIL: trayer did not start"; exit 1; }
+start_openbox
+start_trayer
 
 # A private session bus that starts nothing by itself: the accessibility
 # bus is launched here, and with no tray watcher on the bus Qt keeps to the
@@ -148,9 +83,7 @@ cat >"$work/session.conf" <<CONF
   </policy>
 </busconfig>
 CONF
-dbus-daemon --config-file="$work/session.conf" --nofork >"$work/session-bus.log" 2>&1 &
-pids+=($!)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/session-bus"
+start_private_bus "$work/session.conf"
 bus_up() { dbus-send --session --dest=org.freedesktop.DBus --print-reply / org.freedesktop.DBus.GetId >/dev/null 2>&1; }
 wait_for 10 bus_up || { echo "FAIL: the session bus did not start"; exit 1; }
 "$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
@@ -161,22 +94,11 @@ a11y_up() {
 }
 wait_for 10 a11y_up || { echo "FAIL: the accessibility bus did not start"; cat "$work/at-spi.log"; exit 1; }
 
-main_pid=""
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 "$program" >>"$log" 2>&1 &
 main_pid=$!
 pids+=("$main_pid")
-main_window() { xdotool search --all --pid "$main_pid" --name '^Tallyroll$' 2>/dev/null | head -n 1; }
-window_visible() {
-    local w; w=$(main_window)
-    [ -n "$w" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
 window_hidden() { ! window_visible; }
-click_tray() {
-    local t; t=$(xdotool search --onlyvisible --class trayer | head -n 1)
-    eval "$(xdotool getwindowgeometry --shell "$t")"
-    xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click 1
-}
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 write_items() {
     # ITEM...: each "name|value|format"; a new time so the change is seen.
@@ -220,7 +142,7 @@ check_commands() {
 # --- 1. The program starts in the tray; its icon opens the window.
 wait_for 10 main_window >/dev/null
 wait_for 5 window_hidden
-click_tray
+click_tray 1
 if wait_for 5 window_visible; then pass "the tray icon shows the window"; else fail "the tray icon did not show the window"; fi
 probe list-focus "when the window opens"
 
@@ -289,8 +211,4 @@ probe description "the announcement goes once the file loads again" "$LOAD_FAILE
 if kill -0 "$main_pid" 2>/dev/null; then pass "the program is still running"; else fail "the program ended"; fi
 echo "---- program output"
 cat "$log"
-if ((failures > 0)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all accessibility checks passed"
+finish accessibility

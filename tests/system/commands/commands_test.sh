@@ -8,52 +8,11 @@ set -uo pipefail
 program=${1:?program path}
 work=${2:?work folder}
 
-for tool in Xvfb openbox xdotool xclip xprop xwininfo dbus-daemon gdbus; do
-    if ! command -v "$tool" >/dev/null; then
-        if [ -n "${CI:-}" ]; then
-            echo "FAIL: $tool is missing (scripts/deps.sh test installs it)"
-            exit 1
-        fi
-        echo "SKIP: $tool is missing"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb
-export LANG=C.UTF-8
-unset WAYLAND_DISPLAY QT_SCALE_FACTOR
+require_tools Xvfb openbox xdotool xclip xprop xwininfo dbus-daemon gdbus
 
-data_dir="$XDG_DATA_HOME/Duskfield/Tallyroll"
-data_file="$data_dir/Numbers.v2.XML"
-failures=0
-pids=()
-
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    while ((SECONDS < end)); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    "$@"
-}
+fresh_home
 
 # run ARGS...: the command's standard output, standard error and status in
 # $out, $err and $rc.
@@ -77,22 +36,9 @@ expect() {
 value_in_file() { grep -o "Name=\"$1\" Value=\"[0-9]*\"" "$data_file" | grep -o '[0-9]*"$' | tr -d '"'; }
 
 # A private session bus: the program's name lives only here.
-dbus-daemon --session --nofork --print-address=1 >"$work/bus-address" 2>"$work/dbus.log" &
-pids+=($!)
-bus_known() { grep -q '^unix:' "$work/bus-address" 2>/dev/null; }
-wait_for 10 bus_known || { echo "FAIL: dbus-daemon did not start"; cat "$work/dbus.log"; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display_known() { grep -qE '^[0-9]+$' "$work/display" 2>/dev/null; }
-wait_for 10 display_known || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-wait_for 10 xprop -root >/dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_running || { echo "FAIL: openbox did not start"; exit 1; }
+start_private_bus
+start_xvfb
+start_openbox
 
 on_bus() {
     gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
@@ -140,6 +86,12 @@ expect 0 "INV-000042" "" copy "Счёт"
 on_bus && pass "copy started the program" || fail "the program is not on the bus after copy"
 main_pid=$(program_pid)
 [ -n "$main_pid" ] && pids+=("$main_pid")
+# A session of its own: closing the terminal that ran the command (its
+# session's hang-up) never reaches the program.
+session_of() { sed -E 's/.*\) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f4; }
+[ -n "$main_pid" ] && [ -n "$(session_of "$main_pid")" ] && [ "$(session_of "$main_pid")" != "$(session_of $$)" ] &&
+    pass "the program copy started runs in a session of its own" ||
+    fail "the program copy started shares the command's session ($(session_of "$main_pid"))"
 clip() { xclip -o -selection clipboard 2>/dev/null; }
 clip_is() { [ "$(clip)" = "$1" ]; }
 wait_for 5 clip_is "INV-000042" && pass "copy put the text on the clipboard" || fail "clipboard: '$(clip)'"
@@ -158,11 +110,6 @@ grep -q 'io.github.duskfield.tallyroll.Error.NoSuchItem' "$work/gdbus.err" &&
 
 # --- 4. show opens the window; the window's "+" and commands at once.
 expect 0 "" "" show
-main_window() { xdotool search --all --pid "$main_pid" --name '^Tallyroll$' 2>/dev/null | head -n 1; }
-window_visible() {
-    local w; w=$(main_window)
-    [ -n "$w" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
 wait_for 5 window_visible && pass "show opens the window" || fail "the window is not shown"
 w=$(main_window)
 xdotool windowactivate --sync "$w" 2>/dev/null
@@ -186,8 +133,4 @@ run raise "Счёт"
 [ "$rc" = 0 ] && [ "$(value_in_file "Счёт")" = $((last + 1)) ] && pass "raise on the file after the program ended" ||
     fail "raise after the end: rc=$rc err=$err"
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all command checks passed"
+finish command

@@ -1,77 +1,18 @@
 # shellcheck shell=bash
 # Shared pieces of the system tests that put the program beside a
 # StatusNotifierItem tray host (sni_host.py) on a private session bus.
-# Sourced by bash scripts; they set `work` before sourcing.
+# Sourced after ../lib.sh.
 
 sni_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # The autostart entry's caption.
 autostart_captions='Запускать при входе в систему'
 
-failures=0
-pids=()
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-check() { # check DESCRIPTION COMMAND...
-    local what=$1; shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
-# A missing tool skips the test on a developer's machine; under CI the
-# machine is meant to have everything, so the same gap is a failure.
-missing_tool() {
-    if [ -n "${CI:-}" ]; then
-        echo "FAIL: $1 is missing (install it with scripts/deps.sh test)"
-        exit 1
-    fi
-    echo "SKIP: $1 is missing"
-    exit 0
-}
-require_tools() {
-    local tool
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || missing_tool "$tool"
-    done
-}
-
-# The Debian python3 carries dbus-python and GObject; a python3 of another
-# make earlier on PATH may not.
-find_python() {
-    local candidate
-    for candidate in /usr/bin/python3 python3; do
-        if "$candidate" -c 'import dbus, dbus.mainloop.glib, gi
+# find_sni_python: the interpreter with dbus-python and GObject.
+find_sni_python() {
+    find_python 'import dbus, dbus.mainloop.glib, gi
 gi.require_version("GLib", "2.0")
-from gi.repository import GLib' >/dev/null 2>&1; then
-            python=$candidate
-            return 0
-        fi
-    done
-    missing_tool "python3 with dbus-python and GObject (python3-dbus, python3-gi)"
-}
-
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds.
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    while ((SECONDS < end)); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    "$@"
-}
-
-# start_private_bus: a session bus of the test's own, gone with the test.
-start_private_bus() {
-    local info
-    info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || {
-        echo "FAIL: no private session bus"
-        exit 1
-    }
-    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
-    bus_pid=$(sed -n 2p <<<"$info")
-    export DBUS_SESSION_BUS_ADDRESS
-    pids+=("$bus_pid")
+from gi.repository import GLib' "python3 with dbus-python and GObject (python3-dbus, python3-gi)"
 }
 
 sni() { "$python" "$sni_dir/sni_ctl.py" "$@"; }
@@ -149,8 +90,24 @@ autostart_toggle_check() {
     check "... and removes the autostart entry" wait_for 5 no_entry
 }
 
-sni_cleanup() {
-    local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
+# exit_from_menu: "Выход" from the tray menu, then the program's status.
+exit_from_menu() {
+    local status
+    sni click "Выход" || { fail "clicking \"Выход\""; return 1; }
+    if wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null"; then
+        wait "$main_pid"
+        status=$?
+        if [ "$status" -eq 0 ]; then pass "\"Выход\" ends the program with status 0"; else fail "\"Выход\" ended the program with status $status"; fi
+    else
+        fail "\"Выход\" did not end the program"
+        kill "$main_pid"
+    fi
+}
+# end_program: the way out for a program with no icon and so no menu.
+end_program() {
+    if alive; then
+        kill "$main_pid"
+        wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null" || kill -9 "$main_pid"
+    fi
+    wait "$main_pid" 2>/dev/null
 }

@@ -11,44 +11,23 @@ set -uo pipefail
 program=${1:?program path}
 work=${2:?work folder}
 
-source "$(dirname "${BASH_SOURCE[0]}")/sni_lib.sh"
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../lib.sh"
+source "$here/sni_lib.sh"
 
 require_tools Xvfb openbox xdotool xprop xwininfo xev dbus-daemon
-find_python
+find_sni_python
 
-rm -rf "$work"
-mkdir -p "$work"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb
-export LANG=C.UTF-8
-unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
-log="$work/program.log"
-trap sni_cleanup EXIT
+fresh_home
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 
-display=""
-for n in $(seq 130 170); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: no free display"; exit 1; }
-export DISPLAY=$display
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 10 xprop -root >/dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
+start_xvfb
 start_private_bus
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "FAIL: openbox did not start"; exit 1; }
+start_openbox
 
 xev -root -event substructure >"$work/x-events.log" 2>&1 &
 pids+=($!)
 
-main_pid=""
 starts=0
 start_program() {
     echo "---- start $((++starts))" >>"$log"
@@ -56,39 +35,12 @@ start_program() {
     main_pid=$!
     pids+=("$main_pid")
 }
-alive() { kill -0 "$main_pid" 2>/dev/null; }
-main_window() { xdotool search --all --pid "$main_pid" --name '^Tallyroll$' 2>/dev/null | head -n 1; }
-window_visible() {
-    local w; w=$(main_window)
-    [ -n "$w" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
 window_hidden() { [ -n "$(main_window)" ] && ! window_visible; }
 # The hide after start follows the first show within a millisecond, too fast
 # to poll, and whether the window manager framed the window in that moment
 # depends on timing. What the user sees is what counts: the window exists and
 # is not on screen once the icon is in the tray.
 window_went_into_tray() { window_hidden; }
-# exit_from_menu: "Выход" from the tray menu, then the program's status.
-exit_from_menu() {
-    local status
-    sni click "Выход" || { fail "clicking \"Выход\""; return 1; }
-    if wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null"; then
-        wait "$main_pid"
-        status=$?
-        if [ "$status" -eq 0 ]; then pass "\"Выход\" ends the program with status 0"; else fail "\"Выход\" ended the program with status $status"; fi
-    else
-        fail "\"Выход\" did not end the program"
-        kill "$main_pid"
-    fi
-}
-# end_program: the way out for a program with no icon and so no menu.
-end_program() {
-    if alive; then
-        kill "$main_pid"
-        wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null" || kill -9 "$main_pid"
-    fi
-    wait "$main_pid" 2>/dev/null
-}
 
 # --- a. The tray host is up before the program.
 echo "== tray host up before the program"
@@ -161,8 +113,4 @@ echo "---- tray host log"
 cat "$work/host.log"
 echo "---- program output"
 cat "$log"
-if ((failures > 0)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all StatusNotifierItem checks passed"
+finish StatusNotifierItem

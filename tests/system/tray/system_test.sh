@@ -10,102 +10,25 @@ set -uo pipefail
 program=${1:?program path}
 work=${2:?work folder}
 
-# A missing tool skips the test (exit 77, a skip for CTest) on a developer's
-# machine and fails it under CI, where scripts/deps.sh installs them all.
-for tool in Xvfb openbox trayer xdotool xclip import xprop xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-        if [ -n "${CI:-}" ]; then
-            echo "FAIL: $tool is missing (scripts/deps.sh test installs it)"
-            exit 1
-        fi
-        echo "SKIP: $tool is missing"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+require_tools Xvfb openbox trayer xdotool xclip import xprop xwininfo
+
+fresh_home
 # A dead bus: no autolaunched daemons, and Qt falls back to the XEmbed tray.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
-export QT_QPA_PLATFORM=xcb
-export LANG=C.UTF-8
-unset WAYLAND_DISPLAY QT_SCALE_FACTOR
 
-data_dir="$XDG_DATA_HOME/Duskfield/Tallyroll"
-data_file="$data_dir/Numbers.v2.XML"
-log="$work/program.log"
-failures=0
-pids=()
+start_xvfb
+start_openbox
+start_trayer
 
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds.
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    while ((SECONDS < end)); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    "$@"
-}
-
-# Xvfb picks a free display itself and writes its number to fd 3: two test
-# runs at once cannot both take the same one.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display_known() { grep -qE '^[0-9]+$' "$work/display" 2>/dev/null; }
-wait_for 10 display_known || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-wait_for 10 xprop -root >/dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_running || { echo "FAIL: openbox did not start"; exit 1; }
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
-    --expand false --transparent false >"$work/trayer.log" 2>&1 &
-pids+=($!)
-wait_for 10 xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || { echo "FAIL: trayer did not start"; exit 1; }
-
-main_pid=""
 start_program() {
     # The sound service says in the log what it asked for.
     QT_LOGGING_RULES="tallyroll.sound.info=true" "$program" >>"$log" 2>&1 &
     main_pid=$!
     pids+=("$main_pid")
 }
-alive() { kill -0 "$main_pid" 2>/dev/null; }
-main_window() { xdotool search --all --pid "$main_pid" --name '^Tallyroll$' 2>/dev/null | head -n 1; }
-window_visible() {
-    local w; w=$(main_window)
-    [ -n "$w" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
 window_hidden() { ! window_visible; }
-
-tray_icon_point() {
-    # The tray host holds our one icon: its middle.
-    local t; t=$(xdotool search --onlyvisible --class trayer | head -n 1)
-    eval "$(xdotool getwindowgeometry --shell "$t")"
-    echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
-}
-click_tray() {
-    local button=$1 x y
-    read -r x y < <(tray_icon_point)
-    xdotool mousemove "$x" "$y" click "$button"
-}
 
 # pixel X Y: the colour at a screen point as "#RRGGBB".
 pixel() {
@@ -279,8 +202,4 @@ done
 
 echo "---- program output"
 cat "$log"
-if ((failures > 0)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all system checks passed"
+finish system

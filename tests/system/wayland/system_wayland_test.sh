@@ -16,10 +16,11 @@ work=${2:?work folder}
 test_user=${TALLYROLL_TEST_USER:-tallytest}
 script=$(readlink -f "${BASH_SOURCE[0]}")
 
+source "$(dirname "$script")/../lib.sh"
 source "$(dirname "$script")/../sni/sni_lib.sh"
 
 require_tools sway swaymsg wtype wl-paste wl-copy grim dbus-daemon setpriv
-find_python
+find_sni_python
 
 # The user may not enter the folders the clone and its build tree live in
 # (a CI clone under /root): the program with its share/ folder, these
@@ -39,6 +40,7 @@ if [ "$(id -u)" -eq 0 ]; then
     program_share="$(dirname "$(dirname "$(readlink -f "$program")")")/share"
     [ -d "$program_share" ] && cp -r "$program_share" "$stage/share"
     cp "$script" "$stage/tests/system/wayland/"
+    cp "$system_dir/lib.sh" "$stage/tests/system/"
     cp "$sni_dir"/*.sh "$sni_dir"/*.py "$stage/tests/system/sni/"
     find "$stage" -type d -exec chmod 0755 {} +
     find "$stage" -type f -exec chmod 0644 {} +
@@ -53,30 +55,17 @@ if [ "$(id -u)" -eq 0 ]; then
     rm -rf "$stage"
     exit "$status"
 fi
+# Sockets live in the runtime folder: a short path keeps them under the
+# socket name limit, and one of its own for each run keeps sway's Wayland
+# and IPC sockets apart from any other test's.
+runtime=$(mktemp -d /tmp/tallyroll-wayland.XXXXXX) || exit 1
+cleanup_paths+=("$runtime")
 if [ -z "${TALLYROLL_WAYLAND_AS_USER:-}" ]; then
-    rm -rf "$work"
-    mkdir -p "$work"
+    fresh_home "$runtime"
+else
+    use_home "$runtime"
 fi
-
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
-# Sockets live here: a short path keeps them under the socket name limit.
-XDG_RUNTIME_DIR=$(mktemp -d /tmp/tallyroll-wayland.XXXXXX) || exit 1
-export XDG_RUNTIME_DIR
-chmod 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-export LANG=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_SCALE_FACTOR QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
-data_dir="$XDG_DATA_HOME/Duskfield/Tallyroll"
-data_file="$data_dir/Numbers.v2.XML"
-log="$work/program.log"
-
-cleanup() {
-    sni_cleanup
-    rm -rf "$XDG_RUNTIME_DIR"
-}
-trap cleanup EXIT
+unset DISPLAY SWAYSOCK QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 
 # Every failure leaves a picture of the screen behind.
 shots=0
@@ -114,7 +103,6 @@ done
 swaymsg --monitor --raw -t subscribe '["window"]' >"$work/window-events.log" 2>&1 &
 pids+=($!)
 
-main_pid=""
 starts=0
 start_program() {
     echo "---- start $((++starts))" >>"$log"
@@ -124,7 +112,6 @@ start_program() {
     main_pid=$!
     pids+=("$main_pid")
 }
-alive() { kill -0 "$main_pid" 2>/dev/null; }
 # window_state: "focused|unfocused visible|invisible" of the program's main
 # window, nothing when it has none (a hidden Qt window has no
 # surface on the desktop).
@@ -177,27 +164,6 @@ window_stays_off_desktop() {
 }
 window_gone() { [ -z "$(window_state)" ]; }
 window_focused() { window_state | grep -qw focused; }
-
-exit_from_menu() {
-    local status
-    sni click "Выход" || { fail "clicking \"Выход\""; return 1; }
-    if wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null"; then
-        wait "$main_pid"
-        status=$?
-        if [ "$status" -eq 0 ]; then pass "\"Выход\" ends the program with status 0"; else fail "\"Выход\" ended the program with status $status"; fi
-    else
-        fail "\"Выход\" did not end the program"
-        kill "$main_pid"
-    fi
-}
-# end_program: the way out for a program with no icon and so no menu.
-end_program() {
-    if alive; then
-        kill "$main_pid"
-        wait_for 10 bash -c "! kill -0 $main_pid 2>/dev/null" || kill -9 "$main_pid"
-    fi
-    wait "$main_pid" 2>/dev/null
-}
 
 value_in_file() { sed -n -E 's/.*Name="Счёт" Value="([0-9]+)".*/\1/p' "$data_file"; }
 value_changed() { [ "$(value_in_file)" != "5" ]; }
@@ -298,8 +264,4 @@ echo "---- tray host log"
 cat "$work/host.log"
 echo "---- program output"
 cat "$log"
-if ((failures > 0)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all Wayland checks passed"
+finish Wayland

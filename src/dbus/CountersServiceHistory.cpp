@@ -1,6 +1,6 @@
 // The History method: the journal read on a thread of its own, answered
 // with a delayed reply.
-#include "dbus/CountersBus.h"
+#include "dbus/CountersService.h"
 
 #include "store/JournalHistory.h"
 
@@ -78,16 +78,16 @@ QDBusMessage historyReply(const QDBusMessage& request, const QString& dataFile,
 
 } // namespace
 
-void CountersBusService::setJournalDataFile(const QString& dataFilePath) {
+void CountersService::setJournalDataFile(const QString& dataFilePath) {
     m_journalDataFile = dataFilePath;
 }
 
-void CountersBusService::forgetFinishedReaders() {
+void CountersService::forgetFinishedReaders() {
     std::erase_if(m_historyReaders,
                   [](const std::unique_ptr<QThread>& reader) { return reader->isFinished(); });
 }
 
-QList<HistoryRecord> CountersBusService::History(const QString& name, const QString& since,
+QList<HistoryRecord> CountersService::History(const QString& name, const QString& since,
                                                  const QString& until) {
     if (!calledFromDBus())
         return {};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "commands/CounterCommands.h"
+
+#include <QDBusConnection>
+#include <memory>
+
+class CountersProxy;
+
+namespace tally {
+
+// The command line's side of the Counters interface: each command a call
+// to the running program through the proxy generated from the interface's
+// XML, and a D-Bus error back as the failure it names.
+class CountersClient : public CounterCommands {
+public:
+    explicit CountersClient(const QDBusConnection& connection);
+    ~CountersClient() override;
+
+    CommandOutcome list() override;
+    CommandOutcome get(const QString& name) override;
+    CommandOutcome step(const QString& name, StepDirection direction, bool copy) override;
+    CommandOutcome copy(const QString& name) override;
+    CommandOutcome show() override;
+
+private:
+    std::unique_ptr<CountersProxy> m_proxy;
+};
+
+} // namespace tally
