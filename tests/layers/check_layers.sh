@@ -21,42 +21,25 @@ qtdbus=${3:?QtDBus include folder}
 [ -f "$qtcore/QString" ] || { echo "FAIL: no Qt Core headers in $qtcore"; exit 1; }
 [ -f "$qtdbus/QDBusConnection" ] || { echo "FAIL: no Qt D-Bus headers in $qtdbus"; exit 1; }
 
-# layer PATH: the folder of a path rooted at src/, or nothing outside the layers.
-layer() {
+# Each lookup sets a variable instead of printing: the check forks nothing
+# per include, so it stays quick on a loaded machine.
+# layer_of PATH: LAYER is the folder of a path rooted at src/, or empty.
+layer_of() {
     case $1 in
     support/* | vba/* | desktop/* | store/* | commands/* | editor/* | mainwindow/* | dbus/* | cli/* | app/*)
-        echo "${1%%/*}" ;;
+        LAYER=${1%%/*} ;;
+    *) LAYER= ;;
     esac
 }
-rank() {
-    case $1 in
-    support | vba) echo 0 ;;
-    desktop) echo 1 ;;
-    store) echo 2 ;;
-    commands) echo 3 ;;
-    editor) echo 4 ;;
-    mainwindow) echo 5 ;;
-    dbus) echo 6 ;;
-    cli) echo 7 ;;
-    app) echo 8 ;;
-    esac
-}
-# The Qt modules a layer may use; empty for any.
-qt_modules() {
-    case $1 in
-    support | vba | store | commands) echo core ;;
-    dbus | cli) echo core-dbus ;;
-    esac
-}
+declare -A RANK=([support]=0 [vba]=0 [desktop]=1 [store]=2 [commands]=3 [editor]=4
+    [mainwindow]=5 [dbus]=6 [cli]=7 [app]=8)
+# The Qt modules a layer may use; none listed for any.
+declare -A QT_MODULES=([support]=core [vba]=core [store]=core [commands]=core
+    [dbus]=core-dbus [cli]=core-dbus)
 # Layers a layer may not use although they rank below it.
-walled_off() {
-    case $1:$2 in
-    store:desktop | commands:desktop) return 0 ;;
-    dbus:desktop | dbus:editor | dbus:mainwindow) return 0 ;;
-    cli:desktop | cli:editor | cli:mainwindow) return 0 ;;
-    esac
-    return 1
-}
+declare -A WALLED=([store:desktop]=1 [commands:desktop]=1
+    [dbus:desktop]=1 [dbus:editor]=1 [dbus:mainwindow]=1
+    [cli:desktop]=1 [cli:editor]=1 [cli:mainwindow]=1)
 qt_header_allowed() { # MODULES HEADER
     local name=$2
     if [[ $name == */* ]]; then
@@ -76,15 +59,17 @@ checked=0
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
 while IFS= read -r -d '' file; do
     rel=${file#"$src"/}
-    own=$(layer "$rel")
+    layer_of "$rel"
+    own=$LAYER
     [ -n "$own" ] || continue
     checked=$((checked + 1))
-    modules=$(qt_modules "$own")
+    modules=${QT_MODULES[$own]:-}
     while IFS= read -r line; do
         [[ $line =~ $include_re ]] || continue
         kind=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]}
         if [ "$kind" = '"' ]; then
-            target=$(layer "$name")
+            layer_of "$name"
+            target=$LAYER
             if [ -z "$target" ]; then
                 case $name in
                 AppInfo.h | IconSizes.h | *.moc | moc_*.cpp | *_adaptor.h | *_interface.h) ;;
@@ -92,9 +77,9 @@ while IFS= read -r -d '' file; do
                 esac
                 continue
             fi
-            if (($(rank "$target") > $(rank "$own"))); then
+            if ((RANK[$target] > RANK[$own])); then
                 report "$rel" "includes \"$name\" from a higher layer"
-            elif walled_off "$own" "$target"; then
+            elif [ -n "${WALLED[$own:$target]:-}" ]; then
                 report "$rel" "includes \"$name\": $own does not use $target"
             fi
         elif [ -n "$modules" ] && [[ $name == Q* ]]; then
@@ -108,9 +93,9 @@ for dir in support vba store commands dbus cli; do
     list="$src/$dir/CMakeLists.txt"
     [ -f "$list" ] || continue
     allowed='::Core$'
-    [ "$(qt_modules "$dir")" = core-dbus ] && allowed='::(Core|DBus)$'
+    [ "${QT_MODULES[$dir]}" = core-dbus ] && allowed='::(Core|DBus)$'
     while IFS= read -r hit; do
-        report "$dir/CMakeLists.txt" "links $hit: only Qt $(qt_modules "$dir") in this layer"
+        report "$dir/CMakeLists.txt" "links $hit: only Qt ${QT_MODULES[$dir]} in this layer"
     done < <(grep -oE 'Qt6?::[A-Za-z]+' "$list" | grep -vE "$allowed" | sort -u)
     # A library with widgets in it, linked in by name, would bring them too.
     while IFS= read -r hit; do

@@ -11,6 +11,10 @@ system_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 failures=0
 pids=()
 
+# How long a helper (Xvfb, the window manager, the tray host) may take to
+# come up: long enough for a loaded machine running several tests at once.
+helper_start_limit=30
+
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 check() { # check DESCRIPTION COMMAND...
@@ -101,17 +105,17 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     display_known() { grep -qE '^[0-9]+$' "$work/display" 2>/dev/null; }
-    wait_for 10 display_known || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    wait_for "$helper_start_limit" display_known || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=":$(cat "$work/display")"
     export QT_QPA_PLATFORM=xcb
-    wait_for 10 xprop -root >/dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
+    wait_for "$helper_start_limit" xprop -root >/dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
 }
 
 start_openbox() {
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
     wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    wait_for 10 wm_running || { echo "FAIL: openbox did not start"; exit 1; }
+    wait_for "$helper_start_limit" wm_running || { echo "FAIL: openbox did not start"; exit 1; }
 }
 
 # start_trayer: an XEmbed tray host at the screen's top right.
@@ -119,7 +123,7 @@ start_trayer() {
     trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
         --expand false --transparent false >"$work/trayer.log" 2>&1 &
     pids+=($!)
-    wait_for 10 xdotool search --onlyvisible --class trayer >/dev/null 2>&1 ||
+    wait_for "$helper_start_limit" xdotool search --onlyvisible --class trayer >/dev/null 2>&1 ||
         { echo "FAIL: trayer did not start"; exit 1; }
 }
 # click_tray BUTTON: a click in the middle of the tray host, where our one
