@@ -5,6 +5,7 @@
 #include "store/JournalFile.h"
 #include "store/JournalHistory.h"
 #include "store/JournalLines.h"
+#include "store/JournalRecord.h"
 #include "helpers/FileBytes.h"
 
 #include <QDir>
@@ -461,6 +462,33 @@ private Q_SLOTS:
         QCOMPARE(read.entries, QStringList{u"raise a 1>2"_s});
         QCOMPARE(read.warnings.size(), 1);
         QVERIFY(read.warnings[0].startsWith(u"последние записи не проверены"_s));
+    }
+
+    void eventEntriesCarryWhatChanged() {
+        const tally::NumberItem before{u"Счёт"_s, 41, u"\"INV-\"000000"_s};
+        const tally::NumberItem after{u"Счета"_s, 42, u"0000"_s};
+        const JournalEntry edited = tally::makeJournalEntry(JournalSource::DBus, JournalAction::Edit,
+                                                            before, after, Locale);
+        QVERIFY(edited.time.endsWith(u'Z'));
+        QVERIFY(!edited.user.isEmpty());
+        QCOMPARE(edited.name, after.name);
+        QCOMPARE(edited.copyFormat, after.copyFormat);
+        QCOMPARE(edited.oldName, before.name);
+        QCOMPARE(edited.oldCopyFormat, before.copyFormat);
+        QCOMPARE(edited.oldValue, 41);
+        QCOMPARE(edited.newValue, 42);
+        QCOMPARE(edited.copyText, u"0042"_s);
+        // A delete renders the value it took away; an add has no old value.
+        const JournalEntry deleted = tally::makeJournalEntry(
+            JournalSource::Window, JournalAction::Delete, before, std::nullopt, Locale);
+        QCOMPARE(deleted.copyText, u"INV-000041"_s);
+        QVERIFY(!deleted.newValue);
+        const JournalEntry added = tally::makeJournalEntry(
+            JournalSource::CommandLine, JournalAction::Add, std::nullopt,
+            tally::NumberItem{u"a"_s, 1, u"000"_s}, Locale);
+        QVERIFY(!added.oldValue);
+        QCOMPARE(added.newValue, 1);
+        QCOMPARE(added.copyText, u"001"_s);
     }
 
     void columnsInTheirOrder() {
