@@ -7,12 +7,14 @@
 # the layer it reaches into. The generated folder holds AppInfo.h.
 add_library(tallyroll_common INTERFACE)
 target_compile_options(tallyroll_common INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
-    -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough)
+    -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough
+    $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
 if(TALLYROLL_WERROR)
     target_compile_options(tallyroll_common INTERFACE -Werror)
 endif()
+# Qt 6.4 has no QT_NO_CONTEXTLESS_CONNECT yet.
 target_compile_definitions(tallyroll_common INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII
-    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+    QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 target_include_directories(tallyroll_common INTERFACE ${PROJECT_SOURCE_DIR}/src
     ${PROJECT_BINARY_DIR}/generated)
 if(TALLYROLL_SANITIZE)

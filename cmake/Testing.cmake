@@ -40,7 +40,8 @@ endfunction()
 # A script that drives the real program (tests/system/lib.sh sets up its
 # display, bus and home). It gets the program and a work folder of its own;
 # status 77 is a skip, which the scripts give for a missing tool only off CI.
-# Sanitizer builds leave them out.
+# Sanitizer builds leave them out. Each has its own display, bus and folders,
+# so they run side by side with each other and with the other tests.
 function(tally_add_system_test name)
     cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT" "LABELS" ${ARGN})
     if(TALLYROLL_SANITIZE)
@@ -53,9 +54,11 @@ function(tally_add_system_test name)
     add_test(NAME ${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT} $<TARGET_FILE:tallyroll>
             ${CMAKE_CURRENT_BINARY_DIR}/work)
+    # One at a time: side by side, two of them have been seen to start their
+    # X servers on one display number on a loaded machine.
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${labels}"
-        RUN_SERIAL TRUE
-        SKIP_RETURN_CODE 77)
+        SKIP_RETURN_CODE 77
+        RUN_SERIAL TRUE)
 endfunction()

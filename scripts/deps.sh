@@ -15,7 +15,7 @@ test_packages=(
     libbenchmark-dev clang libclang-rt-14-dev valgrind
     xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick x11-xkb-utils xkb-data dbus dbus-bin dbus-x11 libglib2.0-bin
     at-spi2-core python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file lintian man-db bash-completion bsdextrautils
     python3-dbus python3-gi
     sway wtype wl-clipboard grim qt6-wayland passwd
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets longer than the test suite does, all at once and at
 # the lowest priority, each from a corpus kept in build/fuzz/long/<target>
-# (seeded from tests/fuzz/corpus, so runs build on each other).
+# (seeded from tests/fuzz/corpus, so runs build on each other), with the words
+# of each target's grammar from tests/fuzz/dict.
 # Usage: scripts/fuzz.sh [seconds per target, default 1800] [target ...]
 # Targets: datafile valuerule format (default: all three). The timeout per
 # input is generous because the runs share the machine at the lowest priority.
@@ -25,7 +26,8 @@ for t in "${targets[@]}"; do
     mkdir -p "$dir/corpus" "$dir/artifacts"
     cp -n tests/fuzz/corpus/"$t"/* "$dir/corpus/"
     echo "== fuzz_$t: ${seconds}s, log in $dir/log"
-    nice -n 19 build/fuzz/bin/fuzz_"$t" "$dir/corpus" -max_total_time="$seconds" \
+    nice -n 19 build/fuzz/bin/fuzz_"$t" "$dir/corpus" -dict=tests/fuzz/dict/"$t".dict \
+        -max_total_time="$seconds" \
         -rss_limit_mb=2048 -timeout=60 -max_len="${max_len[$t]}" \
         -artifact_prefix="$dir/artifacts/" -print_final_stats=1 >"$dir/log" 2>&1 &
     pids+=($!)

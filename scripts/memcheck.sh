@@ -29,32 +29,50 @@ mapfile -t numbers < <(grep -E '^[0-9]+: Working Directory: .*/tests/(store|vba)
 [[ ${#numbers[@]} -gt 0 ]] || { echo "no store or VBA tests in $build" >&2; exit 1; }
 
 logs=$(mkdir -p "$build/memcheck" && cd "$build/memcheck" && pwd)
-status=0
+rm -f "$logs"/*.failed
 # Patterns of a million characters take the engine seconds and valgrind tens
 # of minutes; the AddressSanitizer build runs them instead.
 not_under_valgrind=(tst_format_long)
+
+# check NAME NUMBER: one test under memcheck; leaves NAME.failed when it fails.
+check() {
+    local name=$1 n=$2 command workdir log=$logs/$1.log environment argv
+    command=$(grep -E "^$n: Test command: " <<<"$listing" | sed -E "s/^$n: Test command: //")
+    workdir=$(grep -E "^$n: Working Directory: " <<<"$listing" | sed -E "s/^$n: Working Directory: //")
+    mapfile -t environment < <(grep -E "^$n:  [A-Za-z_][A-Za-z0-9_]*=" <<<"$listing" \
+        | sed -E "s/^$n:  //")
+    eval "argv=($command)"
+    if (cd "$workdir" && env "${environment[@]}" valgrind --quiet --error-exitcode=101 \
+            --leak-check=full --errors-for-leak-kinds=definite,possible \
+            --show-leak-kinds=definite,possible --track-origins=yes \
+            --suppressions="$supp" --gen-suppressions=all --log-file="$log" \
+            "${argv[@]}" >/dev/null 2>&1); then
+        echo "== $name: clean"
+    else
+        echo "== $name: FAILED (exit $?): see $log"
+        touch "$logs/$name.failed"
+    fi
+}
+
+# The tests share nothing (each has its own folders), so they run side by
+# side, one per processor.
+jobs=$(nproc)
+running=0
 for n in "${numbers[@]}"; do
     name=$(grep -E "^ +Test +#$n: " <<<"$listing" | sed -E 's/.*: //')
     if [[ " ${not_under_valgrind[*]} " == *" $name "* ]]; then
         echo "== $name: left to the AddressSanitizer build"
         continue
     fi
-    command=$(grep -E "^$n: Test command: " <<<"$listing" | sed -E "s/^$n: Test command: //")
-    workdir=$(grep -E "^$n: Working Directory: " <<<"$listing" | sed -E "s/^$n: Working Directory: //")
-    mapfile -t environment < <(grep -E "^$n:  [A-Za-z_][A-Za-z0-9_]*=" <<<"$listing" \
-        | sed -E "s/^$n:  //")
-    eval "argv=($command)"
-    log=$logs/$name.log
-    echo "== $name"
-    if (cd "$workdir" && env "${environment[@]}" valgrind --quiet --error-exitcode=101 \
-            --leak-check=full --errors-for-leak-kinds=definite,possible \
-            --show-leak-kinds=definite,possible --track-origins=yes \
-            --suppressions="$supp" --gen-suppressions=all --log-file="$log" \
-            "${argv[@]}" >/dev/null 2>&1); then
-        echo "   clean"
-    else
-        echo "   FAILED (exit $?): see $log"
-        status=1
+    if ((running >= jobs)); then
+        wait -n || true
+        running=$((running - 1))
     fi
+    check "$name" "$n" &
+    running=$((running + 1))
 done
-exit $status
+wait
+if compgen -G "$logs/*.failed" >/dev/null; then
+    exit 1
+fi
+exit 0

@@ -12,6 +12,8 @@
 //    shows.
 //
 //   bench_commands [disk folder]   (default: the system's temporary folder)
+//   bench_commands --smoke         (one keypress, one reload of 1,000 items:
+//                                   only that every part still runs)
 
 #include "fakes/FakeDesktop.h"
 #include "mainwindow/MainWindow.h"
@@ -71,7 +73,14 @@ std::unique_ptr<MainWindow> openWindow(fakes::FakeDesktop& fake, const QString& 
     return window;
 }
 
-bool keypress(const QString& base, const char* label) {
+// How much each timing does: the full run, or the smoke run's least.
+struct Sizes {
+    int presses = 401;
+    int reloadItems = 100000;
+    int reloads = 7;
+};
+
+bool keypress(const QString& base, const char* label, const Sizes& sizes) {
     QTemporaryDir dir(base + QStringLiteral("/tallyroll-bench-XXXXXX"));
     if (!dir.isValid()) {
         std::printf("%-32s skipped (no folder at %s)\n", label, qPrintable(base));
@@ -84,7 +93,7 @@ bool keypress(const QString& base, const char* label) {
     window->numberList()->selectRow(500);
     QWindow* target = window->windowHandle();
     std::vector<double> us;
-    for (int i = 0; i < 401; ++i) {
+    for (int i = 0; i < sizes.presses; ++i) {
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(target, i % 2 ? Qt::Key_Minus : Qt::Key_Plus);
@@ -97,32 +106,34 @@ bool keypress(const QString& base, const char* label) {
     return true;
 }
 
-void reload() {
+bool reload(const Sizes& sizes) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromUtf8(DataFileName));
-    if (!writeDataFile(path, makeItems(100000)))
-        return;
+    if (!writeDataFile(path, makeItems(sizes.reloadItems)))
+        return false;
 
     // The store alone.
     std::vector<double> storeMs;
     {
         ItemCollection items;
         DataStore store(items, path, vba::LocaleProfile::enUS());
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < sizes.reloads; ++i) {
             touch(path, 1);
             QElapsedTimer clock;
             clock.start();
-            store.reloadIfChanged();
+            if (store.reloadIfChanged() != DataStore::Poll::Loaded)
+                return false;
             storeMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
     }
     // Into the shown list, through the window's tick, until it has painted.
     std::vector<double> listMs;
+    bool allShown = false;
     {
         fakes::FakeDesktop fake;
         auto window = openWindow(fake, dir.path());
         window->numberList()->selectRow(10);
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < sizes.reloads; ++i) {
             touch(path, 1);
             QElapsedTimer clock;
             clock.start();
@@ -131,10 +142,14 @@ void reload() {
             QCoreApplication::processEvents();
             listMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
+        allShown = window->numberList()->model()->rowCount() == sizes.reloadItems;
     }
     const double s = median(storeMs), l = median(listMs);
-    std::printf("reload 100,000: store alone %.1f ms, into the shown list %.1f ms, ratio %.2f\n", s,
-                l, l / s);
+    std::printf("reload %d: store alone %.1f ms, into the shown list %.1f ms, ratio %.2f\n",
+                sizes.reloadItems, s, l, l / s);
+    if (!allShown)
+        std::printf("the list does not show every reloaded item\n");
+    return allShown;
 }
 
 } // namespace
@@ -142,9 +157,13 @@ void reload() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString disk = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-    keypress(disk, "\"+\" with disk sync (disk)");
-    keypress(QStringLiteral("/dev/shm"), "\"+\" sync free (/dev/shm)");
-    reload();
-    return 0;
+    const bool smoke = argc > 1 && qstrcmp(argv[1], "--smoke") == 0;
+    const Sizes sizes = smoke ? Sizes{1, 1000, 1} : Sizes{};
+    const QString disk =
+        argc > 1 && !smoke ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    bool ran = keypress(disk, "\"+\" with disk sync (disk)", sizes);
+    // /dev/shm is missing on some machines; that timing is then left out.
+    keypress(QStringLiteral("/dev/shm"), "\"+\" sync free (/dev/shm)", sizes);
+    ran = reload(sizes) && ran;
+    return ran ? 0 : 1;
 }

@@ -1,8 +1,12 @@
 // Each hostile shape of data file must load or be refused within 2 s and
 // 256 MiB. Every shape is read in a child process of its own, so its peak
 // resident size (getrusage ru_maxrss) is its own. Then two writer processes
-// raise one counter through applyChange: raises per second, and whether
+// raise one counter through the store's transaction (apply): raises per second, and whether
 // every raise was counted.
+//
+//   bench_hostile           exit 2 when a shape is over a bound
+//   bench_hostile --smoke   ten raises per writer, no bound judged: only that
+//                           every shape is read and every raise counted
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 #include "store/ItemCollection.h"
@@ -77,6 +81,57 @@ QByteArray fullSizeFile() {
     return doc + tail;
 }
 
+// Each UTF-16 code unit in the byte order asked for, no byte order mark.
+QByteArray utf16Units(const QByteArray& latin1, bool bigEndian) {
+    QByteArray out;
+    out.reserve(latin1.size() * 2);
+    for (const char c : latin1) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
+QByteArray otherByteOrderDeclared() {
+    // Big-endian bytes naming UTF-16LE: read in the other order, the rest is
+    // one tag with 100,000 attributes.
+    QByteArray body = "<Tallybook><NumberItem Name=\"many\" Value=\"3\"";
+    for (int i = 0; i < 100000; ++i)
+        body += " x" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    body += "/></Tallybook>";
+    return utf16Units("<?xml version=\"1.0\" encoding=\"UTF-16LE\"?>", true) +
+           utf16Units(body, false);
+}
+
+QByteArray namespacesDeepThenManyElements() {
+    // 255 levels, each declaring 64 namespaces, around four million small
+    // elements.
+    QByteArray open = "<Tallybook>";
+    QByteArray close;
+    for (int level = 0; level < 255; ++level) {
+        open += "<e";
+        for (int k = 0; k < 64; ++k)
+            open += " xmlns:p" + QByteArray::number(k) + "=\"u" + QByteArray::number(level) + "\"";
+        open += ">";
+        close += "</e>";
+    }
+    return open + QByteArray("<a/>").repeated(4000000) + close + "</Tallybook>";
+}
+
+QByteArray escapedNamesPastTheBound() {
+    // Five names of a million '>' each, every one written as "&gt;": 20 MB.
+    const QByteArray name = QByteArray("&gt;").repeated(1000000);
+    QByteArray doc = "<Tallybook>";
+    for (int i = 0; i < 5; ++i)
+        doc += "<NumberItem Name=\"" + name + QByteArray::number(i) + "\" Value=\"1\"/>";
+    return doc + "</Tallybook>";
+}
+
+QByteArray sixMillionCharacterName() {
+    return "<Tallybook><NumberItem Name=\"" + QByteArray(6000000, 'n') +
+           "\" Value=\"1\"/><NumberItem Name=\"ok\" Value=\"2\"/></Tallybook>";
+}
+
 struct Outcome {
     double seconds = 0;
     double maxRssMiB = 0;
@@ -116,12 +171,13 @@ Outcome loadInChild(const QString& path) {
     return out;
 }
 
-// Two processes, each raising the one counter perWriter times.
-void interleavedWriters(const QString& folder, int perWriter) {
+// Two processes, each raising the one counter perWriter times. True when
+// every raise was saved and counted.
+bool interleavedWriters(const QString& folder, int perWriter) {
     const QString path = folder + u"/"_s + QString::fromLatin1(tally::DataFileName);
     if (!tally::writeDataFile(path, {{u"n"_s, 0, {}}})) {
         std::printf("could not write %s\n", qPrintable(path));
-        return;
+        return false;
     }
     QElapsedTimer timer;
     timer.start();
@@ -134,10 +190,8 @@ void interleavedWriters(const QString& folder, int perWriter) {
             store.reloadIfChanged();
             int failed = 0;
             for (int i = 0; i < perWriter; ++i) {
-                const tally::Status st = store.applyChange([](tally::ItemCollection& c) {
-                    c.setValue(0, c.item(0).value + 1);
-                    return true;
-                });
+                const auto st = store.apply(tally::ItemOperation::step(
+                    items.rowId(0), items.item(0), tally::StepDirection::Up));
                 failed += st.ok() ? 0 : 1;
             }
             ::_exit(failed == 0 ? 0 : 1);
@@ -156,12 +210,14 @@ void interleavedWriters(const QString& folder, int perWriter) {
                 "%.2f s, %.0f raises/s\n",
                 perWriter, final, 2 * perWriter, allSaved ? "succeeded" : "did NOT succeed",
                 seconds, 2 * perWriter / seconds);
+    return allSaved && final == 2 * perWriter;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const bool smoke = argc > 1 && qstrcmp(argv[1], "--smoke") == 0;
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -172,8 +228,13 @@ int main(int argc, char** argv) {
         {"two million minimal rows", twoMillionMinimalRows},
         {"minimal rows up to the size limit", minimalRowsAtTheLimit},
         {"a file at the size limit, 1 KB names", fullSizeFile},
+        {"UTF-16LE declared over big-endian bytes", otherByteOrderDeclared},
+        {"255 levels of 64 namespaces, 4 M elements", namespacesDeepThenManyElements},
+        {"names of 5 M '>' written as &gt; (20 MB)", escapedNamesPastTheBound},
+        {"a 6-million-character name", sixMillionCharacterName},
     };
     bool allWithin = true;
+    bool allRead = true;
     std::printf("%-46s %10s %9s %10s %s\n", "shape", "size MiB", "time s", "peak MiB", "outcome");
     for (const auto& [name, make] : shapes) {
         const QString path = dir.filePath(QString::fromLatin1(tally::DataFileName));
@@ -187,12 +248,15 @@ int main(int argc, char** argv) {
         const bool within =
             o.status > -2 && o.seconds <= TimeBoundSeconds && o.maxRssMiB <= MemoryBoundMiB;
         allWithin = allWithin && within;
+        allRead = allRead && o.status > -2;
         const QByteArray outcome = o.status >= 0    ? "loaded " + QByteArray::number(o.status)
                                    : o.status == -1 ? QByteArray("refused")
                                                     : QByteArray("child failed");
         std::printf("%-46s %10.1f %9.3f %10.1f %s%s\n", name, double(bytes.size()) / 1048576.0,
                     o.seconds, o.maxRssMiB, outcome.constData(), within ? "" : "  OVER THE BOUND");
     }
-    interleavedWriters(dir.path(), 1000);
-    return allWithin ? 0 : 2;
+    const bool counted = interleavedWriters(dir.path(), smoke ? 10 : 1000);
+    if (!allRead || !counted)
+        return 1;
+    return allWithin || smoke ? 0 : 2;
 }

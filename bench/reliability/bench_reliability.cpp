@@ -1,15 +1,20 @@
 // How long the reader takes over hostile files, and the peak memory it needs
 // for each (the same files tst_hostilefiles checks the outcome of), and how
 // many changed files a store reloads per second when every poll finds a new
-// version (the rate the outside-changes race depends on).
+// version (the rate the outside-changes race depends on). And the step race:
+// two command-line processes and the program, 1,000 steps in all with the
+// program's Retry and Cancel answered at random; StepsReportedOnce is 1 when
+// every step reported done is in the file exactly once and no number was
+// copied twice.
 #include "reliability/HostileDocuments.h"
+#include "reliability/StepRace.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 #include "store/ItemCollection.h"
 #include "helpers/FileBytes.h"
 #include "helpers/ResourceProbe.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -91,13 +96,30 @@ void BM_ReloadChanged(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_StepRace(benchmark::State& state) {
+    for (auto _ : state) {
+        const tally::testing::StepRaceResult result =
+            tally::testing::runStepRace(QStringLiteral(STEP_WRITER), 350, 300, 19);
+        state.counters["StepsReportedOnce"] =
+            tally::testing::stepRaceFault(result).isEmpty() ? 1 : 0;
+        state.counters["done"] = double(result.reported.size());
+        state.counters["failed"] = result.failed;
+        state.counters["boxes"] = result.boxes;
+        state.counters["queued"] = result.queued;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_StepRace)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HugeFileRead)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReloadChanged)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The step race runs the program's window, offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     for (const auto& [name, bytes] : tally::testing::heavyDocuments())
         benchmark::RegisterBenchmark(
             (QStringLiteral("BM_HostileRead/") + name).toStdString().c_str(), BM_HostileRead, bytes)

@@ -36,5 +36,5 @@ void installWatch() {
 Q_COREAPP_STARTUP_FUNCTION(installWatch)
 
 int main(int argc, char** argv) {
-    return tally::runApplication(argc, argv);
+    return tally::runApplication(argc, argv, tally::SecondStart::StaySilent);
 }

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -91,6 +92,19 @@ QByteArray bareWrite(const QVector<NumberItem>& items) {
 
 using Clock = std::chrono::steady_clock;
 
+// The items of a sample the reader accepts. A refused document ends the
+// benchmark with the reader's reason, so the runs after it still run.
+std::optional<QVector<NumberItem>> parsedOrSkip(benchmark::State& state, const QByteArray& bytes) {
+    auto parsed = tally::parseDataDocument(bytes, Profile);
+    if (parsed)
+        return std::move(parsed).value();
+    const QByteArray reason = "the sample was refused: " +
+                              QByteArray::number(parsed.error().number) + ' ' +
+                              parsed.error().description.toUtf8();
+    state.SkipWithError(reason.constData());
+    return std::nullopt;
+}
+
 void BM_BareReader(benchmark::State& state) {
     const QByteArray& bytes = sampleDocument(int(state.range(0)));
     for (auto _ : state)
@@ -110,7 +124,10 @@ void BM_LoadOverBareReader(benchmark::State& state) {
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(bareRead(bytes));
         const auto t1 = Clock::now();
-        items.replaceAll(tally::parseDataDocument(bytes, Profile).value());
+        auto parsed = parsedOrSkip(state, bytes);
+        if (!parsed)
+            return;
+        items.replaceAll(std::move(*parsed));
         benchmark::DoNotOptimize(items.count());
         const auto t2 = Clock::now();
         bare += t1 - t0;
@@ -137,7 +154,9 @@ void BM_SerializeOverBareWriter(benchmark::State& state) {
 void BM_Parse(benchmark::State& state) {
     const QByteArray& bytes = sampleDocument(int(state.range(0)));
     for (auto _ : state) {
-        auto parsed = tally::parseDataDocument(bytes, Profile);
+        auto parsed = parsedOrSkip(state, bytes);
+        if (!parsed)
+            return;
         benchmark::DoNotOptimize(parsed);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -147,8 +166,10 @@ void loadIntoCollection(benchmark::State& state, bool shuffled) {
     const QByteArray& bytes = sampleDocument(int(state.range(0)), shuffled);
     tally::ItemCollection items(Collation);
     for (auto _ : state) {
-        auto parsed = tally::parseDataDocument(bytes, Profile);
-        items.replaceAll(std::move(parsed).value());
+        auto parsed = parsedOrSkip(state, bytes);
+        if (!parsed)
+            return;
+        items.replaceAll(std::move(*parsed));
         benchmark::DoNotOptimize(items.count());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -207,17 +228,19 @@ void BM_PollUnchanged(benchmark::State& state) {
 
 } // namespace
 
-// 1,000 to 300,000 rows: the growth from within the caches to well beyond them.
+// 1,000 to 150,000 rows: the growth from within the caches to well beyond
+// them. 150,000 sample rows make about 14 MB, near the data file's 16 MiB
+// bound and within it (a document over it is refused, and the run says so).
 BENCHMARK(BM_BareReader)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
-    ->Arg(300000)
+    ->Arg(150000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
-    ->Arg(300000)
+    ->Arg(150000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_LoadShuffled)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "desktop/AppIcon.h"
 #include "desktop/QtTranslations.h"
 #include "support/AppObject.h"
+#include "dbus/CountersClient.h"
 #include "dbus/CountersService.h"
 #include "app/DataDirectory.h"
 #include "app/FontConfigWarmup.h"
@@ -25,7 +26,23 @@ namespace {
 QString g_dataDirectory;
 } // namespace
 
-int runApplication(int argc, char** argv) {
+namespace {
+
+// Asks the copy that holds the single-instance claim to show its window.
+// Quietly nothing when it cannot be reached (no session bus) or does not
+// answer soon (a dialog of its own is open; it shows the window once that
+// is done): the second start ends either way, without a word.
+void showRunningWindow() {
+    constexpr int AnswerWaitMs = 3000;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    CountersClient(bus, AnswerWaitMs).show();
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv, SecondStart secondStart) {
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
     desktop::installQtRussian(application);
@@ -37,8 +54,11 @@ int runApplication(int argc, char** argv) {
     // The services, and with them the single-instance claim, live until the
     // process ends.
     desktop::RealDesktopServices desktop;
-    if (!desktop.singleInstanceGuard().claimInstance(app.guid))
+    if (!desktop.singleInstanceGuard().claimInstance(app.guid)) {
+        if (secondStart == SecondStart::ShowRunningWindow)
+            showRunningWindow();
         return 0;
+    }
     // Everything from here on may show text.
     fontConfig.wait();
     g_dataDirectory =
@@ -61,7 +81,7 @@ int runApplication(int argc, char** argv) {
     // Scripts reach the window through the session bus. Without a bus the
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);
-    CountersService busService(busCommands);
+    CountersService busService(busCommands, window.changeRunner());
     busService.setJournalDataFile(joinedPath(g_dataDirectory, QString::fromUtf8(DataFileName)));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "cli/HistoryCommand.h"
+#include "support/AppObject.h"
 #include "support/TextUtils.h"
 
 namespace tally {
@@ -52,6 +53,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         line.kind = CommandKind::Version;
         return line;
     }
+    if (first == QLatin1String(AutostartOption)) {
+        if (arguments.size() > 1)
+            return usageError(QStringLiteral("лишний аргумент ") + quoted(arguments.at(1)));
+        CommandLine line;
+        line.fromAutostart = true;
+        return line;
+    }
     // Qt's own options for the tray start ("-platform xcb", "-style ...").
     if (first.startsWith(QLatin1Char('-')) && !first.startsWith(QLatin1String("--")) &&
         first.size() > 1)
@@ -84,6 +92,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 line.copy = true;
                 continue;
             }
+            // The commands that take --copy are the ones that write the file.
+            if (argument == QLatin1String("--drop-unreadable-rows") && command->takesCopy) {
+                line.dropUnreadableRows = true;
+                continue;
+            }
             return usageError(QStringLiteral("команда ") + QLatin1String(command->word) +
                               QStringLiteral(" не знает параметра ") + quoted(argument));
         }
@@ -105,9 +118,11 @@ QString helpText() {
         "  tallyroll list                 вывести все элементы: имя, TAB, значение, TAB,\n"
         "                                 значение в формате копирования\n"
         "  tallyroll get ИМЯ              вывести значение элемента в формате копирования\n"
-        "  tallyroll raise ИМЯ [--copy]   увеличить значение на единицу, как \"+\", и вывести\n"
+        "  tallyroll raise ИМЯ [--copy] [--drop-unreadable-rows]\n"
+        "                                 увеличить значение на единицу, как \"+\", и вывести\n"
         "                                 его; с --copy ещё и скопировать, как Ctrl+\"+\"\n"
-        "  tallyroll lower ИМЯ [--copy]   то же с \"-\": уменьшить на единицу\n"
+        "  tallyroll lower ИМЯ [--copy] [--drop-unreadable-rows]\n"
+        "                                 то же с \"-\": уменьшить на единицу\n"
         "  tallyroll copy ИМЯ             скопировать значение в буфер обмена, как Ctrl+Insert\n"
         "  tallyroll show                 открыть главное окно\n"
         "  tallyroll history [ИМЯ] [--since ГГГГ-ММ-ДД] [--until ГГГГ-ММ-ДД] [--csv]\n"
@@ -126,8 +141,14 @@ QString helpText() {
         "Иначе list, get, raise и lower работают прямо с файлом данных, а copy, --copy\n"
         "и show сначала запускают программу.\n"
         "\n"
+        "Файл данных, который не читается, команда не перезаписывает. Файл, часть строк\n"
+        "которого прочитать не удалось, тоже: с --drop-unreadable-rows raise и lower\n"
+        "записывают его без этих строк, сохранив прежний файл рядом\n"
+        "(Numbers.v2.XML.skipped-rows-...).\n"
+        "\n"
         "Код завершения: 0 - успех; 1 - элемента нет, имя носят несколько элементов,\n"
-        "значение нельзя изменить (0 или 2147483647), ошибка файла или журнал\n"
+        "значение нельзя изменить (0 или 2147483647), файл данных занят другой\n"
+        "программой, файл блокировки нельзя использовать, ошибка файла или журнал\n"
         "не читается; 2 - ошибка в командной строке.\n");
 }
 
@@ -136,6 +157,8 @@ QString versionText() {
 }
 
 CommandOutcome runCommand(CounterCommands& commands, const CommandLine& line) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(line.name))
+        return *refused;
     switch (line.kind) {
     case CommandKind::List:
         return commands.list();

@@ -40,6 +40,12 @@ struct CommandLine {
     std::optional<QDate> since;
     std::optional<QDate> until;
     bool csv = false;
+    // raise/lower --drop-unreadable-rows: a file that lost rows in the
+    // reading may be written over (it is kept beside it first).
+    bool dropUnreadableRows = false;
+    // The tray start of the log-in's autostart entry: a copy already running
+    // is left alone. A start from the menu shows the running copy's window.
+    bool fromAutostart = false;
     // Set when the line is not a valid command: the one-line reason.
     QString usageError;
 
@@ -51,7 +57,8 @@ struct CommandLine {
 // Parses the arguments after the program name. No arguments is the tray
 // start; so is a first argument with a single dash that is not one of ours
 // (Qt's own options such as "-platform xcb" keep working). "--" ends the
-// options, so a name may begin with a dash.
+// options, so a name may begin with a dash. "--autostart" alone is the tray
+// start of the log-in's autostart entry.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // Runs the parsed command (not the tray start, help or version).

@@ -85,7 +85,8 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
         outcome = runCommand(commands, line);
     } else {
         const QString folder = dataDirectoryPath(app.title, app.titlePrefix);
-        FileCommands commands(joinedPath(folder, QString::fromUtf8(DataFileName)));
+        FileCommands commands(joinedPath(folder, QString::fromUtf8(DataFileName)),
+                              vba::LocaleProfile::current(), line.dropUnreadableRows);
         outcome = runCommand(commands, line);
     }
 

@@ -1,5 +1,6 @@
 #include "cli/FileCommands.h"
 
+#include "commands/CommandFailures.h"
 #include "commands/CopyText.h"
 #include "store/ItemLookup.h"
 
@@ -7,44 +8,23 @@
 
 namespace tally {
 
-namespace {
+FileCommands::FileCommands(QString dataFilePath, vba::LocaleProfile locale,
+                           bool dropUnreadableRows)
+    : m_dataFilePath(std::move(dataFilePath)), m_locale(std::move(locale)),
+      m_store(m_items, m_dataFilePath, m_locale) {
+    m_store.setLossyFile(dropUnreadableRows ? DataStore::LossyFile::DropSkippedRows
+                                            : DataStore::LossyFile::Refuse);
+}
 
-// The row for a name, or the failure that says why there is none.
-std::optional<CommandOutcome> lookupFailure(const ExactNameMatch& match, const QString& name) {
-    if (match.count == 0)
-        return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
-    if (match.count > 1)
-        return CommandOutcome::failed(CommandFailure::AmbiguousName,
-                                      ambiguousNameMessage(name, match.count));
+std::optional<CommandOutcome> FileCommands::loadFailure() {
+    if (Status fresh = m_store.catchUp(); !fresh)
+        return dataFileFailure(m_dataFilePath, fresh.error());
     return std::nullopt;
 }
 
-} // namespace
-
-Status applyToDataFile(DataStore& store, const DataStore::Change& change) {
-    return store.applyChange(change);
-}
-
-FileCommands::FileCommands(QString dataFilePath, vba::LocaleProfile locale)
-    : m_dataFilePath(std::move(dataFilePath)), m_locale(std::move(locale)),
-      m_store(m_items, m_dataFilePath, m_locale) {}
-
-CommandOutcome FileCommands::fileFailed(const QString& what) const {
-    return CommandOutcome::failed(CommandFailure::FileFailed, QStringLiteral("файл данных ") +
-                                                                  m_dataFilePath +
-                                                                  QStringLiteral(": ") + what);
-}
-
-CommandOutcome FileCommands::load() {
-    m_store.reloadIfChanged();
-    if (m_store.loadFailed())
-        return fileFailed(QStringLiteral("не читается"));
-    return CommandOutcome::success({});
-}
-
 CommandOutcome FileCommands::list() {
-    if (CommandOutcome loaded = load(); !loaded.ok())
-        return loaded;
+    if (std::optional<CommandOutcome> failure = loadFailure())
+        return *failure;
     CommandOutcome outcome;
     outcome.items.reserve(m_items.count());
     for (int row = 0; row < m_items.count(); ++row) {
@@ -57,10 +37,10 @@ CommandOutcome FileCommands::list() {
 }
 
 CommandOutcome FileCommands::get(const QString& name) {
-    if (CommandOutcome loaded = load(); !loaded.ok())
-        return loaded;
+    if (std::optional<CommandOutcome> failure = loadFailure())
+        return *failure;
     const ExactNameMatch match = findExactName(m_items, name);
-    if (std::optional<CommandOutcome> failure = lookupFailure(match, name))
+    if (std::optional<CommandOutcome> failure = nameLookupFailure(name, match.count))
         return *failure;
     return copyTextOf(m_items.item(match.row), m_locale);
 }
@@ -68,30 +48,19 @@ CommandOutcome FileCommands::get(const QString& name) {
 CommandOutcome FileCommands::step(const QString& name, StepDirection direction, bool copy) {
     if (copy)
         return this->copy(name);
-    std::optional<CommandOutcome> outcome;
-    const Status saved = applyToDataFile(m_store, [&](ItemCollection& items) {
-        // Never write over a file that did not load: its rows are not here.
-        if (m_store.loadFailed()) {
-            outcome = fileFailed(QStringLiteral("не читается"));
-            return false;
-        }
-        const ExactNameMatch match = findExactName(items, name);
-        if ((outcome = lookupFailure(match, name)))
-            return false;
-        const NumberItem& item = items.item(match.row);
-        const std::optional<qint32> stepped = stepValue(item.value, direction);
-        if (!stepped) {
-            outcome = CommandOutcome::failed(CommandFailure::CannotStep,
-                                             cannotStepMessage(name, direction));
-            return false;
-        }
-        items.setValue(match.row, *stepped);
-        outcome = copyTextOf(items.item(match.row), m_locale);
-        return true;
-    });
-    if (!saved)
-        return fileFailed(errorText(saved.error()));
-    return outcome.value_or(CommandOutcome::success({}));
+    // The name is looked up in the rows as last read; the step itself
+    // finds its row again by id in the rows as the file holds them under
+    // the lock, and never runs on rows that were not loaded.
+    if (std::optional<CommandOutcome> failure = loadFailure())
+        return *failure;
+    const ExactNameMatch match = findExactName(m_items, name);
+    if (std::optional<CommandOutcome> failure = nameLookupFailure(name, match.count))
+        return *failure;
+    const Result<ChangeResult> stepped = m_store.apply(
+        ItemOperation::step(m_items.rowId(match.row), m_items.item(match.row), direction));
+    if (!stepped)
+        return dataFileFailure(m_dataFilePath, stepped.error());
+    return stepOutcome(name, direction, stepped.value(), m_locale);
 }
 
 CommandOutcome FileCommands::copy(const QString& name) {

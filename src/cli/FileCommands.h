@@ -4,23 +4,23 @@
 #include "commands/CounterCommands.h"
 #include "store/DataStore.h"
 
-#include <functional>
+#include <optional>
 
 namespace tally {
 
-// The one path every change of a command-line process takes to the data
-// file: under the writers' lock, fresh rows from the file, the change, one
-// save when the change says so. The window takes the same lock, so a command
-// and the window acting at once never lose each other's step.
-Status applyToDataFile(DataStore& store, const DataStore::Change& change);
-
 // list, get, raise and lower on the data file itself, for when no program
 // runs: Qt Core only, no display. copy, --copy and show need the program and
-// fail here.
+// fail here. A step is one transaction of the store (DataStore::apply) under
+// the writers' lock the window takes too, so a command and the window acting
+// at once never lose each other's step. A file that does not load is never
+// written over; nor is one that lost rows in the reading, unless
+// dropUnreadableRows says so (the file is then kept beside it first).
 class FileCommands : public CounterCommands {
 public:
     explicit FileCommands(QString dataFilePath,
-                          vba::LocaleProfile locale = vba::LocaleProfile::current());
+                          vba::LocaleProfile locale = vba::LocaleProfile::current(),
+                          bool dropUnreadableRows = false);
+    DataStore& store() { return m_store; }
 
     CommandOutcome list() override;
     CommandOutcome get(const QString& name) override;
@@ -29,9 +29,9 @@ public:
     CommandOutcome show() override;
 
 private:
-    // Reads the file into m_items; a failure when it exists and does not load.
-    CommandOutcome load();
-    CommandOutcome fileFailed(const QString& what) const;
+    // Reads the file into m_items when it changed; a failure when it exists
+    // and cannot be examined or does not load.
+    std::optional<CommandOutcome> loadFailure();
 
     QString m_dataFilePath;
     vba::LocaleProfile m_locale;

@@ -1,5 +1,6 @@
 #include "commands/CommandOutcome.h"
 
+#include "store/DataFile.h"
 #include "support/TextUtils.h"
 
 namespace tally {
@@ -27,6 +28,13 @@ CommandOutcome CommandOutcome::failed(CommandFailure failure, QString message) {
     outcome.failure = failure;
     outcome.message = std::move(message);
     return outcome;
+}
+
+std::optional<CommandOutcome> refuseOverlongName(const QString& name) {
+    if (name.size() <= MaxItemTextLength)
+        return std::nullopt;
+    return CommandOutcome::failed(CommandFailure::NoSuchItem,
+                                  noSuchItemMessage(name.left(64) + QChar(0x2026)));
 }
 
 QStringList outputLines(const CommandOutcome& outcome, bool listing) {

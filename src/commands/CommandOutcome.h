@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace tally {
 
@@ -18,7 +19,10 @@ enum class CommandFailure {
     CannotStep,   // at 0 or 2147483647: nothing changed
     FormatFailed, // the copy format could not render the value
     CopyFailed,   // the clipboard refused, and the user cancelled the retry
-    FileFailed,   // the data file did not load or save
+    FileFailed,   // the data file did not load, could not be examined or saved
+    DataFileBusy, // another program held the data file longer than the wait
+    LockUnusable, // the lock file beside the data file cannot be used
+    ProgramBusy,  // the running program's other command took longer than the wait
     Unreachable,  // the running program could not be reached or started
 };
 
@@ -44,6 +48,11 @@ struct CommandOutcome {
     static CommandOutcome success(QString text);
     static CommandOutcome failed(CommandFailure failure, QString message);
 };
+
+// No item has a name longer than MaxItemTextLength, so a command given one
+// fails at once as NoSuchItem, where it enters (the command line, the bus),
+// its message quoting only the start of the name.
+std::optional<CommandOutcome> refuseOverlongName(const QString& name);
 
 // The standard output of a successful command: one line per item for list
 // ("name TAB value TAB copy text"), else the copy text alone. A tab or line

@@ -38,6 +38,24 @@ inline QString copyFailedMessage(const QString& name) {
     return QStringLiteral("не удалось скопировать ") + quotedName(name);
 }
 
+// The data file and its writers' lock.
+inline QString dataFileMessage(const QString& path, const QString& what) {
+    return QStringLiteral("файл данных ") + path + QStringLiteral(": ") + what;
+}
+inline QString dataFileBusyMessage(const QString& path) {
+    return QStringLiteral("файл данных ") + path + QStringLiteral(" занят другой программой");
+}
+inline QString lockUnusableMessage(const QString& reason) {
+    return QStringLiteral("нельзя использовать файл блокировки ") + reason;
+}
+inline constexpr char DataFileUnreadable[] = "не читается";
+inline constexpr char DataFileSkippedRows[] =
+    "часть строк не прочитана, и запись их потеряет; записать без них: "
+    "--drop-unreadable-rows";
+inline QString programBusyMessage(int waitedMinutes) {
+    return QStringLiteral("программа занята другой командой дольше %1 мин").arg(waitedMinutes);
+}
+
 // The session bus, for the program that offers the commands and the command
 // line that sends them.
 inline constexpr char NoSessionBus[] = "нет соединения с сеансовой шиной D-Bus";

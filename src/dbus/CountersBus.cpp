@@ -29,6 +29,9 @@ constexpr FailureName FailureNames[] = {
     {CommandFailure::NoSuchItem, "NoSuchItem"}, {CommandFailure::AmbiguousName, "AmbiguousName"},
     {CommandFailure::CannotStep, "CannotStep"}, {CommandFailure::FormatFailed, "FormatFailed"},
     {CommandFailure::CopyFailed, "CopyFailed"}, {CommandFailure::FileFailed, "FileFailed"},
+    {CommandFailure::DataFileBusy, "DataFileBusy"},
+    {CommandFailure::LockUnusable, "LockUnusable"},
+    {CommandFailure::ProgramBusy, "ProgramBusy"},
 };
 
 } // namespace

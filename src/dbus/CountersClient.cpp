@@ -45,11 +45,11 @@ CommandOutcome textOutcome(QDBusPendingReply<QString> reply) {
 
 } // namespace
 
-CountersClient::CountersClient(const QDBusConnection& connection)
+CountersClient::CountersClient(const QDBusConnection& connection, int callTimeoutMs)
     : m_proxy(std::make_unique<CountersProxy>(QString::fromLatin1(bus::ServiceName),
                                               QString::fromLatin1(bus::ObjectPath), connection)) {
     registerBusTypes();
-    m_proxy->setTimeout(bus::CallTimeoutMs);
+    m_proxy->setTimeout(callTimeoutMs > 0 ? callTimeoutMs : bus::CallTimeoutMs);
 }
 
 CountersClient::~CountersClient() = default;

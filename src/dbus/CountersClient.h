@@ -14,7 +14,8 @@ namespace tally {
 // XML, and a D-Bus error back as the failure it names.
 class CountersClient : public CounterCommands {
 public:
-    explicit CountersClient(const QDBusConnection& connection);
+    // callTimeoutMs bounds each call's wait for the program's answer.
+    explicit CountersClient(const QDBusConnection& connection, int callTimeoutMs = -1);
     ~CountersClient() override;
 
     CommandOutcome list() override;

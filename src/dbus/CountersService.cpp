@@ -1,8 +1,10 @@
 #include "dbus/CountersService.h"
 
+#include "commands/CommandFailures.h"
 #include "commands/CommandTexts.h"
 #include "counters_adaptor.h"
 
+#include <QDBusMessage>
 #include <QThread>
 
 namespace tally {
@@ -17,10 +19,16 @@ QString objectPath() {
     return QString::fromLatin1(bus::ObjectPath);
 }
 
+QString errorNameOf(const CommandOutcome& outcome) {
+    const QString name = busErrorName(outcome.failure);
+    return name.isEmpty() ? QStringLiteral("org.freedesktop.DBus.Error.Failed") : name;
+}
+
 } // namespace
 
-CountersService::CountersService(CounterCommands& target, QObject* parent)
-    : QObject(parent), m_target(target) {
+CountersService::CountersService(CounterCommands& target, ChangeRunner& runner,
+                                 QObject* parent)
+    : QObject(parent), m_target(target), m_runner(runner) {
     registerBusTypes();
     new CountersAdaptor(this); // owned by this object, found by ExportAdaptors
 }
@@ -48,13 +56,33 @@ QString CountersService::publish(QDBusConnection connection) {
 }
 
 QString CountersService::reply(const CommandOutcome& outcome) {
-    if (!outcome.ok() && calledFromDBus()) {
-        const QString errorName = busErrorName(outcome.failure);
-        sendErrorReply(errorName.isEmpty() ? QStringLiteral("org.freedesktop.DBus.Error.Failed")
-                                           : errorName,
-                       outcome.message);
-    }
+    if (!outcome.ok() && calledFromDBus())
+        sendErrorReply(errorNameOf(outcome), outcome.message);
     return outcome.text;
+}
+
+QString CountersService::runInTurn(std::function<CommandOutcome()> command, bool hasText) {
+    if (m_runner.idle()) {
+        // Nothing runs or waits: at once, in a turn of its own.
+        std::optional<CommandOutcome> outcome;
+        m_runner.submit([&] { outcome = command(); }, [] {});
+        return reply(*outcome);
+    }
+    // A call that is not over the bus is its caller's own: it cannot wait.
+    if (!calledFromDBus())
+        return reply(programBusy());
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    const QDBusConnection bus = connection();
+    const auto answer = [call, bus, hasText](const CommandOutcome& outcome) {
+        if (!outcome.ok())
+            bus.send(call.createErrorReply(errorNameOf(outcome), outcome.message));
+        else
+            bus.send(hasText ? call.createReply(outcome.text) : call.createReply());
+    };
+    m_runner.submit([command = std::move(command), answer]() mutable { answer(command()); },
+                    [answer] { answer(programBusy()); });
+    return {};
 }
 
 QList<ListedItem> CountersService::List() {
@@ -63,24 +91,35 @@ QList<ListedItem> CountersService::List() {
     return outcome.items;
 }
 
+// A name no item can have is answered here, never passed on.
 QString CountersService::Get(const QString& name) {
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
     return reply(m_target.get(name));
 }
 
 QString CountersService::Raise(const QString& name, bool copy) {
-    return reply(m_target.step(name, StepDirection::Up, copy));
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
+    return runInTurn([this, name, copy] { return m_target.step(name, StepDirection::Up, copy); },
+                     true);
 }
 
 QString CountersService::Lower(const QString& name, bool copy) {
-    return reply(m_target.step(name, StepDirection::Down, copy));
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
+    return runInTurn([this, name, copy] { return m_target.step(name, StepDirection::Down, copy); },
+                     true);
 }
 
 QString CountersService::Copy(const QString& name) {
-    return reply(m_target.copy(name));
+    if (std::optional<CommandOutcome> refused = refuseOverlongName(name))
+        return reply(*refused);
+    return runInTurn([this, name] { return m_target.copy(name); }, true);
 }
 
 void CountersService::Show() {
-    reply(m_target.show());
+    runInTurn([this] { return m_target.show(); }, false);
 }
 
 } // namespace tally

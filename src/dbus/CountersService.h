@@ -1,11 +1,13 @@
 #pragma once
 
+#include "commands/ChangeRunner.h"
 #include "commands/CounterCommands.h"
 #include "dbus/CountersBus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,10 +21,17 @@ namespace tally {
 // hands its command to the target and replies through reply(), a failure as
 // a D-Bus error named after it (io.github.duskfield.tallyroll.Error.NoSuchItem,
 // ...) with the one-line message.
+//
+// Raise, Lower, Copy and Show go through the program's change runner: one
+// that arrives while a change or a dialog is in progress (also inside that
+// dialog's nested event loop) is answered later (a delayed reply), after the
+// running change and the calls queued before it, or "ProgramBusy" once it
+// has waited ChangeRunner::QueueWaitLimit. List and Get only read: they are
+// answered at once, from the file as it is now.
 class CountersService : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
-    explicit CountersService(CounterCommands& target, QObject* parent = nullptr);
+    CountersService(CounterCommands& target, ChangeRunner& runner, QObject* parent = nullptr);
     ~CountersService() override;
 
     // Puts the object on the connection and claims the service name. The
@@ -48,8 +57,12 @@ private:
     // The one place a command's outcome becomes the call's answer.
     QString reply(const CommandOutcome& outcome);
     void forgetFinishedReaders();
+    // Runs the command through the runner: at once, or later with a
+    // delayed reply carrying its text (hasText) or nothing.
+    QString runInTurn(std::function<CommandOutcome()> command, bool hasText);
 
     CounterCommands& m_target;
+    ChangeRunner& m_runner;
     std::optional<QDBusConnection> m_connection;
     QString m_journalDataFile;
     std::vector<std::unique_ptr<QThread>> m_historyReaders;

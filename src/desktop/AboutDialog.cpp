@@ -14,7 +14,7 @@
 namespace tally::desktop {
 
 const QString& AboutDialog::dedication() {
-    static const QString text = texts::aboutDedication();
+    static const QString text = QString::fromUtf8(texts::AboutDedication);
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "desktop/DesktopTexts.h"
+#include "desktop/ReadMeWindow.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -24,10 +25,14 @@ QStringList ReadMeOpener::defaultFolders() {
     return folders;
 }
 
-ReadMeOpener::ReadMeOpener(MessageBoxService* messages, QStringList folders, UrlOpener opener)
-    : m_messages(messages), m_folders(std::move(folders)), m_opener(std::move(opener)) {
+ReadMeOpener::ReadMeOpener(MessageBoxService* messages, QStringList folders, UrlOpener opener,
+                           OwnViewer ownViewer)
+    : m_messages(messages), m_folders(std::move(folders)), m_opener(std::move(opener)),
+      m_ownViewer(std::move(ownViewer)) {
     if (!m_opener)
         m_opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    if (!m_ownViewer)
+        m_ownViewer = [](const QString& path) { return showReadMeWindow(path) != nullptr; };
 }
 
 QString ReadMeOpener::findReadMe() const {
@@ -50,7 +55,7 @@ bool ReadMeOpener::openReadMe() {
         }
         return false;
     }
-    if (m_opener(QUrl::fromLocalFile(path)))
+    if (m_opener(QUrl::fromLocalFile(path)) || m_ownViewer(path))
         return true;
     if (m_messages) {
         m_messages->showMessage(nullptr, texts::readMeNotOpened(QDir::toNativeSeparators(path)),

@@ -11,10 +11,14 @@ namespace tally::desktop {
 // Opens the read-me document in the user's viewer as a document (never run
 // as a program). It is looked for next to the running binary, then where the
 // program is installed, then in the source tree; when it is nowhere, the
-// user is told where it was looked for.
+// user is told where it was looked for. A desktop with no viewer for HTML
+// files gets the read-me in a window of the program's own, so help always
+// shows.
 class ReadMeOpener : public ReadMeService {
 public:
     using UrlOpener = std::function<bool(const QUrl&)>;
+    // Shows the file in the program's own window; false when it cannot.
+    using OwnViewer = std::function<bool(const QString& path)>;
 
     static constexpr char FileName[] = "tallyroll-readme.ru.html";
 
@@ -22,7 +26,7 @@ public:
     static QStringList defaultFolders();
 
     explicit ReadMeOpener(MessageBoxService* messages, QStringList folders = defaultFolders(),
-                          UrlOpener opener = {});
+                          UrlOpener opener = {}, OwnViewer ownViewer = {});
 
     bool openReadMe() override;
 
@@ -33,6 +37,7 @@ private:
     MessageBoxService* m_messages;
     QStringList m_folders;
     UrlOpener m_opener;
+    OwnViewer m_ownViewer;
 };
 
 } // namespace tally::desktop

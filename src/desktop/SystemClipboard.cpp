@@ -15,7 +15,7 @@ QClipboard* clipboard() {
 }
 
 Error unavailable() {
-    return {SystemClipboard::ErrClipboard, texts::clipboardUnavailable()};
+    return {SystemClipboard::ErrClipboard, QString::fromUtf8(texts::ClipboardUnavailable)};
 }
 } // namespace
 
@@ -33,7 +33,7 @@ Status SystemClipboard::setClipboardText(const QString& text) {
         return unavailable();
     board->setText(text, QClipboard::Clipboard);
     if (board->text(QClipboard::Clipboard) != text) {
-        return Error{ErrClipboard, texts::clipboardRefused()};
+        return Error{ErrClipboard, QString::fromUtf8(texts::ClipboardRefused)};
     }
     return {};
 }

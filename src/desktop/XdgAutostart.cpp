@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "desktop/DesktopEntry.h"
 #include "desktop/DesktopTexts.h"
+#include "support/AppObject.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,8 +71,9 @@ QByteArray XdgAutostart::entryText(const QString& guid, const QString& program) 
     line("Type", QStringLiteral("Application"));
     line("Version", QStringLiteral("1.0"));
     line("Name", escapeValue(QString::fromUtf8(appinfo::ProjectName)));
-    line("Comment", texts::autostartComment());
-    line("Exec", escapeValue(quoteExecArgument(program)));
+    line("Comment", QString::fromUtf8(texts::AutostartComment));
+    line("Exec", escapeValue(quoteExecArgument(program) + QLatin1Char(' ') +
+                             QLatin1String(AutostartOption)));
     line("TryExec", escapeValue(program));
     line("Terminal", QStringLiteral("false"));
     line("X-GNOME-Autostart-enabled", QStringLiteral("true"));

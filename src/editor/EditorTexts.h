@@ -5,74 +5,36 @@
 // Every text the item editor shows the user, in one place.
 namespace tally::editor::texts {
 
-inline QString caption() {
-    return QStringLiteral("Элемент");
-}
-inline QString addCaption() {
-    return QStringLiteral("Добавление элемента");
-}
-inline QString editCaption() {
-    return QStringLiteral("Редактирование элемента");
-}
+inline constexpr char Caption[] = "Элемент";
+inline constexpr char AddCaption[] = "Добавление элемента";
+inline constexpr char EditCaption[] = "Редактирование элемента";
 
 // The labels before the three boxes. The "&" marks the Alt key that jumps
 // into the box and shows only as an underline; each box also takes its
 // spoken name from its label.
-inline QString nameLabel() {
-    return QStringLiteral("&Название:");
-}
-inline QString valueLabel() {
-    return QStringLiteral("&Значение:");
-}
-inline QString formatLabel() {
-    return QStringLiteral("&Формат:");
-}
+inline constexpr char NameLabel[] = "&Название:";
+inline constexpr char ValueLabel[] = "&Значение:";
+inline constexpr char FormatLabel[] = "&Формат:";
 
-inline QString cancelButton() {
-    return QStringLiteral("Отмена");
-}
+inline constexpr char CancelButton[] = "Отмена";
 // The tool tips of the history and preview buttons, blanks included.
-inline QString historyTip() {
-    return QStringLiteral(" История ");
-}
-inline QString previewTip() {
-    return QStringLiteral(" Предпросмотр ");
-}
+inline constexpr char HistoryTip[] = " История ";
+inline constexpr char PreviewTip[] = " Предпросмотр ";
 // What a screen reader says for the buttons whose captions are only signs
 // ("H!", "...").
-inline QString nameHistoryName() {
-    return QStringLiteral("История названий");
-}
-inline QString valueHistoryName() {
-    return QStringLiteral("История значений");
-}
-inline QString formatHistoryName() {
-    return QStringLiteral("История форматов");
-}
-inline QString previewName() {
-    return QStringLiteral("Предпросмотр");
-}
-inline QString previewDescription() {
-    return QStringLiteral("Показывает значение в формате копирования");
-}
-inline QString historyDescription() {
-    return QStringLiteral("Выбор из прежних вводов");
-}
+inline constexpr char NameHistoryName[] = "История названий";
+inline constexpr char ValueHistoryName[] = "История значений";
+inline constexpr char FormatHistoryName[] = "История форматов";
+inline constexpr char PreviewName[] = "Предпросмотр";
+inline constexpr char PreviewDescription[] = "Показывает значение в формате копирования";
+inline constexpr char HistoryDescription[] = "Выбор из прежних вводов";
 
 // The one line of an empty history's popup.
-inline QString emptyHistory() {
-    return QStringLiteral("(пусто)");
-}
+inline constexpr char EmptyHistory[] = "(пусто)";
 
 // What OK and the preview refuse.
-inline QString valueRefused() {
-    return QStringLiteral("Неверное значение элемента.");
-}
-inline QString formatRefused() {
-    return QStringLiteral("Ошибка в формате.");
-}
-inline QString emptyName() {
-    return QStringLiteral("Имя элемента не может быть пустым.");
-}
+inline constexpr char ValueRefused[] = "Неверное значение элемента.";
+inline constexpr char FormatRefused[] = "Ошибка в формате.";
+inline constexpr char EmptyName[] = "Имя элемента не может быть пустым.";
 
 } // namespace tally::editor::texts

@@ -2,6 +2,7 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/HistoryFile.h"
+#include "store/DataFile.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -56,7 +57,9 @@ bool HistoryList::load() {
 }
 
 void HistoryList::add(const QString& text) {
-    if (text.isEmpty())
+    // Nothing longer than a box takes can be typed, and a longer entry in a
+    // hand-edited file would only cost time in every popup.
+    if (text.isEmpty() || text.size() > MaxItemTextLength)
         return;
     m_entries.removeAll(text);
     m_entries.prepend(text);
@@ -78,7 +81,7 @@ std::unique_ptr<QMenu> HistoryList::buildMenu(QLineEdit* box, QWidget* parent) c
     auto menu = std::make_unique<QMenu>(parent);
     menu->setObjectName(QStringLiteral("historyMenu"));
     if (m_entries.isEmpty()) {
-        menu->addAction(editor::texts::emptyHistory())->setEnabled(false);
+        menu->addAction(QString::fromUtf8(editor::texts::EmptyHistory))->setEnabled(false);
         return menu;
     }
     const QFontMetrics metrics(menu->font());

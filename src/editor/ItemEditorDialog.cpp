@@ -10,6 +10,7 @@
 #include "store/DataFile.h"
 #include "store/ValueRule.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,9 +30,35 @@ namespace {
 // the label tops fall between pixels).
 using desktop::twipsToPixels;
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
+struct TwipsRect {
+    int left, top, width, height;
+    QRect pixels() const {
+        return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                twipsToPixels(height)};
+    }
+};
+
+// Where every piece of the dialog sits, in twips.
+namespace place {
+constexpr int WindowWidth = 6015;
+constexpr int WindowHeight = 1995;
+constexpr int FontPointSize = 9;
+// The band along the left side reaches past the window's edges, so only its
+// right border shows.
+constexpr TwipsRect BackShape{-300, -120, 2235, 3975};
+// The labels take their size from their text.
+constexpr int LabelLeft = 180;
+constexpr int LabelTops[3] = {160, 580, 1000};
+constexpr TwipsRect NameEdit{1320, 120, 4035, 330};
+constexpr TwipsRect NameHistoryButton{5460, 120, 435, 330};
+constexpr TwipsRect ValueEdit{1320, 540, 4035, 330};
+constexpr TwipsRect ValueHistoryButton{5460, 540, 435, 330};
+constexpr TwipsRect CopyFormatEdit{1320, 960, 3495, 330};
+constexpr TwipsRect PreviewButton{4920, 960, 435, 330};
+constexpr TwipsRect CopyFormatHistoryButton{5460, 960, 435, 330};
+constexpr TwipsRect OkButton{3000, 1440, 1395, 435};
+constexpr TwipsRect CancelButton{4500, 1440, 1395, 435};
+} // namespace place
 
 // A window icon that shows nothing: an empty QIcon would let the
 // application's icon show through.
@@ -70,123 +97,123 @@ ItemEditorDialog::~ItemEditorDialog() {
 
 void ItemEditorDialog::buildControls() {
     setObjectName(QStringLiteral("ItemEditorDialog"));
-    setWindowTitle(editor::texts::caption());
+    setWindowTitle(QString::fromUtf8(editor::texts::Caption));
     // A fixed tool window: small caption with a close button only, no
     // taskbar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(6015), twipsToPixels(1995));
+    setFixedSize(twipsToPixels(place::WindowWidth), twipsToPixels(place::WindowHeight));
 
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(9);
-    font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
+    // The desktop's own face; the size stays at the one the fixed layout was
+    // measured for, so every text fits its box.
+    QFont font = QApplication::font();
+    font.setPointSize(place::FontPointSize);
     setFont(font);
 
+    createControls();
+    describeControls();
+    connectControls();
+}
+
+void ItemEditorDialog::createControls() {
     // Created bottom to top: the band first, then the labels, then the
     // controls, so each is drawn over the one before.
-    shpBack = new BackShape(this);
-    shpBack->setObjectName(QStringLiteral("shpBack"));
-    shpBack->setGeometry(twipsRect(-300, -120, 2235, 3975));
+    m_backShape = new BackShape(this);
+    m_backShape->setObjectName(QStringLiteral("shpBack"));
+    m_backShape->setGeometry(place::BackShape.pixels());
 
-    const struct {
-        QString text;
-        int left, top;
-    } labels[3] = {{editor::texts::nameLabel(), 180, 160},
-                   {editor::texts::valueLabel(), 180, 580},
-                   {editor::texts::formatLabel(), 180, 1000}};
+    const QString labels[3] = {QString::fromUtf8(editor::texts::NameLabel), QString::fromUtf8(editor::texts::ValueLabel),
+                               QString::fromUtf8(editor::texts::FormatLabel)};
     for (int i = 0; i < 3; ++i) {
-        lblTag[i] = new QLabel(labels[i].text, this);
-        lblTag[i]->setObjectName(QStringLiteral("lblTag%1").arg(i));
-        lblTag[i]->move(twipsToPixels(labels[i].left), twipsToPixels(labels[i].top));
+        m_tagLabel[i] = new QLabel(labels[i], this);
+        m_tagLabel[i]->setObjectName(QStringLiteral("lblTag%1").arg(i));
+        m_tagLabel[i]->move(twipsToPixels(place::LabelLeft), twipsToPixels(place::LabelTops[i]));
     }
 
-    auto makeBox = [this](const QString& name, const QRect& geometry) {
+    auto makeBox = [this](const QString& name, const TwipsRect& at) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
-        box->setGeometry(geometry);
-        // Texts from the data file may be longer than a line edit's default cap;
-        // cutting them would lose part of a name on OK.
-        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setGeometry(at.pixels());
+        // The bound every name and copy format has wherever it enters; the
+        // reader skips a longer one, so no text from the file is ever cut.
+        box->setMaxLength(MaxItemTextLength);
         box->installEventFilter(this);
         return box;
     };
     auto makeButton = [this](const QString& name, const QString& text, const QString& tip,
-                             const QRect& geometry) {
+                             const TwipsRect& at) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(name);
-        button->setGeometry(geometry);
+        button->setGeometry(at.pixels());
         button->setToolTip(tip);
         button->installEventFilter(this);
         return button;
     };
 
-    txtItemName = makeBox(QStringLiteral("txtItemName"), twipsRect(1320, 120, 4035, 330));
-    cmdItemNameHistory = makeButton(QStringLiteral("cmdItemNameHistory"), QStringLiteral("H!"),
-                                    editor::texts::historyTip(), twipsRect(5460, 120, 435, 330));
-    txtItemValue = makeBox(QStringLiteral("txtItemValue"), twipsRect(1320, 540, 4035, 330));
-    cmdItemValueHistory = makeButton(QStringLiteral("cmdItemValueHistory"), QStringLiteral("H!"),
-                                     editor::texts::historyTip(), twipsRect(5460, 540, 435, 330));
-    txtItemCopyFormat =
-        makeBox(QStringLiteral("txtItemCopyFormat"), twipsRect(1320, 960, 3495, 330));
-    cmdPreviewCopyFormat = makeButton(QStringLiteral("cmdPreviewCopyFormat"), QStringLiteral("..."),
-                                      editor::texts::previewTip(), twipsRect(4920, 960, 435, 330));
-    cmdItemCopyFormatHistory =
-        makeButton(QStringLiteral("cmdItemCopyFormatHistory"), QStringLiteral("H!"),
-                   editor::texts::historyTip(), twipsRect(5460, 960, 435, 330));
-    cmdOk = makeButton(QStringLiteral("cmdOk"), QStringLiteral("Ok"), QString(),
-                       twipsRect(3000, 1440, 1395, 435));
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), editor::texts::cancelButton(), QString(),
-                           twipsRect(4500, 1440, 1395, 435));
-    cmdOk->setDefault(true);
+    const QString history = QStringLiteral("H!");
+    m_nameEdit = makeBox(QStringLiteral("txtItemName"), place::NameEdit);
+    m_nameHistoryButton = makeButton(QStringLiteral("cmdItemNameHistory"), history,
+                                     QString::fromUtf8(editor::texts::HistoryTip), place::NameHistoryButton);
+    m_valueEdit = makeBox(QStringLiteral("txtItemValue"), place::ValueEdit);
+    m_valueHistoryButton = makeButton(QStringLiteral("cmdItemValueHistory"), history,
+                                      QString::fromUtf8(editor::texts::HistoryTip), place::ValueHistoryButton);
+    m_copyFormatEdit = makeBox(QStringLiteral("txtItemCopyFormat"), place::CopyFormatEdit);
+    m_previewButton = makeButton(QStringLiteral("cmdPreviewCopyFormat"), QStringLiteral("..."),
+                                 QString::fromUtf8(editor::texts::PreviewTip), place::PreviewButton);
+    m_copyFormatHistoryButton =
+        makeButton(QStringLiteral("cmdItemCopyFormatHistory"), history,
+                   QString::fromUtf8(editor::texts::HistoryTip), place::CopyFormatHistoryButton);
+    m_okButton =
+        makeButton(QStringLiteral("cmdOk"), QStringLiteral("Ok"), QString(), place::OkButton);
+    m_cancelButton = makeButton(QStringLiteral("cmdCancel"), QString::fromUtf8(editor::texts::CancelButton),
+                                QString(), place::CancelButton);
+    m_okButton->setDefault(true);
+}
 
+void ItemEditorDialog::describeControls() {
     // Read aloud: each box by its label (the buddy also gives the label's
     // Alt key), each sign-captioned button by what it does.
-    lblTag[0]->setBuddy(txtItemName);
-    lblTag[1]->setBuddy(txtItemValue);
-    lblTag[2]->setBuddy(txtItemCopyFormat);
+    m_tagLabel[0]->setBuddy(m_nameEdit);
+    m_tagLabel[1]->setBuddy(m_valueEdit);
+    m_tagLabel[2]->setBuddy(m_copyFormatEdit);
     // Sized once they have their boxes: only then is the "&" an underline
     // rather than a character.
-    for (QLabel* label : lblTag)
+    for (QLabel* label : m_tagLabel)
         label->adjustSize();
     const struct {
         QPushButton* button;
         QString name, description;
     } spoken[] = {
-        {cmdItemNameHistory, editor::texts::nameHistoryName(), editor::texts::historyDescription()},
-        {cmdItemValueHistory, editor::texts::valueHistoryName(),
-         editor::texts::historyDescription()},
-        {cmdItemCopyFormatHistory, editor::texts::formatHistoryName(),
-         editor::texts::historyDescription()},
-        {cmdPreviewCopyFormat, editor::texts::previewName(), editor::texts::previewDescription()},
+        {m_nameHistoryButton, QString::fromUtf8(editor::texts::NameHistoryName), QString::fromUtf8(editor::texts::HistoryDescription)},
+        {m_valueHistoryButton, QString::fromUtf8(editor::texts::ValueHistoryName),
+         QString::fromUtf8(editor::texts::HistoryDescription)},
+        {m_copyFormatHistoryButton, QString::fromUtf8(editor::texts::FormatHistoryName),
+         QString::fromUtf8(editor::texts::HistoryDescription)},
+        {m_previewButton, QString::fromUtf8(editor::texts::PreviewName), QString::fromUtf8(editor::texts::PreviewDescription)},
     };
     for (const auto& s : spoken) {
         s.button->setAccessibleName(s.name);
         s.button->setAccessibleDescription(s.description);
     }
 
-    QWidget* const tabOrder[] = {txtItemName,
-                                 cmdItemNameHistory,
-                                 txtItemValue,
-                                 cmdItemValueHistory,
-                                 txtItemCopyFormat,
-                                 cmdPreviewCopyFormat,
-                                 cmdItemCopyFormatHistory,
-                                 cmdOk,
-                                 cmdCancel};
+    QWidget* const tabOrder[] = {m_nameEdit,      m_nameHistoryButton, m_valueEdit,
+                                 m_valueHistoryButton, m_copyFormatEdit, m_previewButton,
+                                 m_copyFormatHistoryButton, m_okButton, m_cancelButton};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
 
-    connect(cmdOk, &QPushButton::clicked, this, &ItemEditorDialog::acceptInput);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdPreviewCopyFormat, &QPushButton::clicked, this,
-            &ItemEditorDialog::previewCopyFormat);
-    connect(cmdItemNameHistory, &QPushButton::clicked, this,
-            [this] { m_nameHistory.showPopup(txtItemName, cmdItemNameHistory); });
-    connect(cmdItemValueHistory, &QPushButton::clicked, this,
-            [this] { m_valueHistory.showPopup(txtItemValue, cmdItemValueHistory); });
-    connect(cmdItemCopyFormatHistory, &QPushButton::clicked, this,
-            [this] { m_copyFormatHistory.showPopup(txtItemCopyFormat, cmdItemCopyFormatHistory); });
+void ItemEditorDialog::connectControls() {
+    connect(m_okButton, &QPushButton::clicked, this, &ItemEditorDialog::acceptInput);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_previewButton, &QPushButton::clicked, this, &ItemEditorDialog::previewCopyFormat);
+    connect(m_nameHistoryButton, &QPushButton::clicked, this,
+            [this] { m_nameHistory.showPopup(m_nameEdit, m_nameHistoryButton); });
+    connect(m_valueHistoryButton, &QPushButton::clicked, this,
+            [this] { m_valueHistory.showPopup(m_valueEdit, m_valueHistoryButton); });
+    connect(m_copyFormatHistoryButton, &QPushButton::clicked, this, [this] {
+        m_copyFormatHistory.showPopup(m_copyFormatEdit, m_copyFormatHistoryButton);
+    });
 }
 
 void ItemEditorDialog::openHistories() {
@@ -211,12 +238,12 @@ void ItemEditorDialog::saveHistories() {
 }
 
 void ItemEditorDialog::setItem(const NumberItem& item, bool newItem, bool focusName) {
-    txtItemName->setText(item.name);
-    txtItemValue->setText(decimalText(item.value));
-    txtItemCopyFormat->setText(item.copyFormat);
-    setWindowTitle(newItem ? editor::texts::addCaption() : editor::texts::editCaption());
+    m_nameEdit->setText(item.name);
+    m_valueEdit->setText(decimalText(item.value));
+    m_copyFormatEdit->setText(item.copyFormat);
+    setWindowTitle(newItem ? QString::fromUtf8(editor::texts::AddCaption) : QString::fromUtf8(editor::texts::EditCaption));
     // Set before the dialog shows, so it opens with the focus in this box.
-    QLineEdit* box = focusName ? txtItemName : txtItemValue;
+    QLineEdit* box = focusName ? m_nameEdit : m_valueEdit;
     box->setFocus();
     desktop::selectAllText(box);
     m_accepted.reset();
@@ -224,51 +251,51 @@ void ItemEditorDialog::setItem(const NumberItem& item, bool newItem, bool focusN
 
 void ItemEditorDialog::acceptInput() {
     const Result<qint32> value =
-        parseItemValue(trimmedBlanks(txtItemValue->text()), m_services.locale);
+        parseItemValue(trimmedBlanks(m_valueEdit->text()), m_services.locale);
     if (!value) {
         m_services.errorReporter->showError(value.error(), ErrorButtons::Ok,
-                                            editor::texts::valueRefused());
+                                            QString::fromUtf8(editor::texts::ValueRefused));
         return;
     }
 
-    const QString name = trimmedBlanks(txtItemName->text());
+    const QString name = trimmedBlanks(m_nameEdit->text());
     if (name.isEmpty()) {
-        m_services.messageBox->showMessage(this, editor::texts::emptyName(),
+        m_services.messageBox->showMessage(this, QString::fromUtf8(editor::texts::EmptyName),
                                            desktop::MessageIcon::None);
         return;
     }
 
     // Kept the way the data file gives it back, so the item copies the same
     // now as after the next start.
-    m_accepted = NumberItem{storedText(name), value.value(), storedText(txtItemCopyFormat->text())};
+    m_accepted = NumberItem{storedText(name), value.value(), storedText(m_copyFormatEdit->text())};
 
-    m_nameHistory.add(txtItemName->text());
-    m_valueHistory.add(txtItemValue->text());
-    m_copyFormatHistory.add(txtItemCopyFormat->text());
+    m_nameHistory.add(m_nameEdit->text());
+    m_valueHistory.add(m_valueEdit->text());
+    m_copyFormatHistory.add(m_copyFormatEdit->text());
     accept();
 }
 
 void ItemEditorDialog::previewCopyFormat() {
     const Result<qint32> value =
-        parseItemValue(trimmedBlanks(txtItemValue->text()), m_services.locale);
+        parseItemValue(trimmedBlanks(m_valueEdit->text()), m_services.locale);
     if (!value) {
         m_services.errorReporter->showError(value.error(), ErrorButtons::Ok,
-                                            editor::texts::valueRefused());
+                                            QString::fromUtf8(editor::texts::ValueRefused));
         return;
     }
-    const QString pattern = trimmedBlanks(txtItemCopyFormat->text());
+    const QString pattern = trimmedBlanks(m_copyFormatEdit->text());
     const Result<QString> rendered =
         m_services.renderCopyFormat
             ? m_services.renderCopyFormat(value.value(), pattern)
             : vba::FormatItemValue(value.value(), pattern, m_services.locale);
     if (!rendered)
         m_services.errorReporter->showError(rendered.error(), ErrorButtons::Ok,
-                                            editor::texts::formatRefused());
+                                            QString::fromUtf8(editor::texts::FormatRefused));
     else
         m_services.messageBox->showMessage(this, rendered.value(),
                                            desktop::MessageIcon::Information);
-    txtItemCopyFormat->setFocus();
-    desktop::selectAllText(txtItemCopyFormat);
+    m_copyFormatEdit->setFocus();
+    desktop::selectAllText(m_copyFormatEdit);
 }
 
 void ItemEditorDialog::done(int result) {

@@ -62,6 +62,9 @@ protected:
 
 private:
     void buildControls();
+    void createControls();
+    void describeControls();
+    void connectControls();
     void openHistories();
     void saveHistories();
 
@@ -76,18 +79,19 @@ private:
     HistoryList m_valueHistory;
     HistoryList m_copyFormatHistory;
 
-    // Named after the object names the controls carry.
-    QWidget* shpBack = nullptr;
-    QLabel* lblTag[3] = {};
-    QLineEdit* txtItemName = nullptr;
-    QPushButton* cmdItemNameHistory = nullptr;
-    QLineEdit* txtItemValue = nullptr;
-    QPushButton* cmdItemValueHistory = nullptr;
-    QLineEdit* txtItemCopyFormat = nullptr;
-    QPushButton* cmdPreviewCopyFormat = nullptr;
-    QPushButton* cmdItemCopyFormatHistory = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    // Each control keeps its object name (tests and screen readers find it by
+    // that), written beside it where it is created.
+    QWidget* m_backShape = nullptr;
+    QLabel* m_tagLabel[3] = {};
+    QLineEdit* m_nameEdit = nullptr;
+    QPushButton* m_nameHistoryButton = nullptr;
+    QLineEdit* m_valueEdit = nullptr;
+    QPushButton* m_valueHistoryButton = nullptr;
+    QLineEdit* m_copyFormatEdit = nullptr;
+    QPushButton* m_previewButton = nullptr;
+    QPushButton* m_copyFormatHistoryButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 // Runs the editor for one add or one edit, modally and owned by `owner`,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QString>
 #include <Qt>
 #include <optional>
@@ -16,8 +17,7 @@ struct ItemCommandInfo {
     // The QAction's object name on the toolbar and in the list menu.
     const char* objectName;
     const char* caption;
-    // Shown at the right of the menu entry, after a tab.
-    const char* shortcutText;
+    // The toolbar tooltip before its key in brackets.
     const char* tooltip;
     // The toolbar image, a resource below ":/toolbar".
     const char* icon;
@@ -26,10 +26,9 @@ struct ItemCommandInfo {
     bool needsRow;
     // A separator stands before it on the toolbar and in the list menu.
     bool separatorBefore;
-    // The key-down that starts it, with exactly these modifiers (Shift,
-    // Ctrl, Alt) held; 0 for none.
-    int key;
-    Qt::KeyboardModifiers modifiers;
+    // The key-down that starts it, with exactly its modifiers (Shift, Ctrl,
+    // Alt) held; Qt::Key_unknown for none.
+    QKeyCombination key;
     // The typed characters that start it; empty for none.
     const char* typedCharacters;
     // The list's action cell (column) whose double-click starts it, the
@@ -44,6 +43,9 @@ struct ItemCommandInfo {
 // In toolbar and menu order.
 std::span<const ItemCommandInfo> itemCommands();
 const ItemCommandInfo& itemCommandInfo(ItemCommand command);
+// The key the menu and the tooltip name: the key-down's portable text
+// ("Ctrl+Ins"), else the first typed character ("+").
+QString shortcutText(const ItemCommandInfo& info);
 // The command whose object name is exactly the text.
 std::optional<ItemCommand> itemCommandNamed(const QString& objectName);
 // "+" and "=" raise, "-" and "_" lower.

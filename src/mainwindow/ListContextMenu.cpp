@@ -1,28 +1,20 @@
 #include "mainwindow/ListContextMenu.h"
 
+#include "mainwindow/ItemActions.h"
+#include "mainwindow/ItemCommand.h"
+
 namespace tally {
 
-ListContextMenu::ListContextMenu(QWidget* parent) : QMenu(parent) {
+ListContextMenu::ListContextMenu(ItemActions& actions, QWidget* parent)
+    : QMenu(parent) {
     setObjectName(QStringLiteral("listMenu"));
-    setTitle(QStringLiteral("Grid Context"));
     for (const ItemCommandInfo& info : itemCommands()) {
         if (info.separatorBefore)
             addSeparator();
-        QAction* action = addAction(QString::fromUtf8(info.caption) + QLatin1Char('\t') +
-                                    QString::fromUtf8(info.shortcutText));
-        action->setObjectName(QLatin1String(info.objectName));
-        const ItemCommand command = info.command;
-        m_entries.insert(command, action);
-        connect(action, &QAction::triggered, this,
-                [this, command] { Q_EMIT commandChosen(command); });
+        addAction(actions.action(info.command));
     }
-}
-
-void ListContextMenu::setRowEntriesEnabled(bool enabled) {
-    for (const ItemCommandInfo& info : itemCommands()) {
-        if (info.needsRow)
-            m_entries.value(info.command)->setEnabled(enabled);
-    }
+    // The menu hides before the chosen entry triggers.
+    connect(this, &QMenu::aboutToHide, this, [&actions] { actions.setRowActionsEnabled(true); });
 }
 
 } // namespace tally

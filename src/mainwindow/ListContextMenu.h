@@ -1,31 +1,21 @@
 #pragma once
 
-#include "mainwindow/ItemCommand.h"
-
-#include <QMap>
 #include <QMenu>
 
 namespace tally {
 
-// The list's context menu: one entry per item command, in the table's
-// order with its separators. Each caption carries its shortcut text after a
-// tab; the keys themselves are the window's, so no entry has a shortcut.
+class ItemActions;
+
+// The list's context menu: the shared item actions in the table's order
+// with its separators. Each caption carries its key after a tab; the keys
+// themselves are the window's, so no entry has a shortcut.
 class ListContextMenu : public QMenu {
     Q_OBJECT
 public:
-    explicit ListContextMenu(QWidget* parent = nullptr);
-
-    // Enables the entries that act on a row: edit, copy, raise, lower and
-    // delete. Adding is always enabled.
-    void setRowEntriesEnabled(bool enabled);
-
-    QAction* entry(ItemCommand command) const { return m_entries.value(command); }
-
-Q_SIGNALS:
-    void commandChosen(ItemCommand command);
-
-private:
-    QMap<ItemCommand, QAction*> m_entries;
+    // Whoever shows the menu enables the entries that act on a row for
+    // that showing; when it closes every action is enabled again, as the
+    // toolbar, which shares them, keeps its buttons.
+    explicit ListContextMenu(ItemActions& actions, QWidget* parent = nullptr);
 };
 
 } // namespace tally

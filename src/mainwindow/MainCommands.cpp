@@ -1,8 +1,10 @@
 #include "mainwindow/MainCommands.h"
 
+#include "mainwindow/ItemActions.h"
 #include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/NumberList.h"
+#include "mainwindow/NumberListModel.h"
 #include "vba/Format.h"
 #include "store/ItemCollection.h"
 #include "store/ItemLookup.h"
@@ -34,6 +36,14 @@ private:
 MainCommands::MainCommands(Surface surface) : m_s(std::move(surface)) {}
 
 void MainCommands::execute(ItemCommand command) {
+    // One change at a time: never one inside another's dialog.
+    if (m_s.runner->busy())
+        return;
+    const ChangeRunner::Turn turn(*m_s.runner);
+    run(command);
+}
+
+void MainCommands::run(ItemCommand command) {
     const Running running(*this);
     switch (command) {
     case ItemCommand::Add:
@@ -49,25 +59,12 @@ void MainCommands::execute(ItemCommand command) {
         copyValue();
         break;
     case ItemCommand::Raise:
-        changeValue(+1);
+        stepSelected(StepDirection::Up);
         break;
     case ItemCommand::Lower:
-        changeValue(-1);
+        stepSelected(StepDirection::Down);
         break;
     }
-}
-
-int MainCommands::findChosenRow(const ItemCollection& items, ItemCollection::RowId id,
-                                const NumberItem& chosen) {
-    const int row = items.rowOf(id);
-    if (row >= 0)
-        return row;
-    for (int i = 0; i < items.count(); ++i) {
-        const NumberItem& item = items.item(i);
-        if (item.name == chosen.name && item.copyFormat == chosen.copyFormat)
-            return i;
-    }
-    return -1;
 }
 
 void MainCommands::addItem() {
@@ -75,10 +72,7 @@ void MainCommands::addItem() {
     const std::optional<NumberItem> added = m_s.runEditor(m_s.owner, NumberItem{}, true, true);
     if (!added)
         return;
-    m_s.applyChange([&](ItemCollection& items) {
-        items.add(*added);
-        return true;
-    });
+    m_s.applyChange(ItemOperation::add(*added), ChangeOrigin::User);
 }
 
 void MainCommands::editItem(bool focusName) {
@@ -93,17 +87,10 @@ void MainCommands::editItem(bool focusName) {
     if (!accepted)
         return;
 
-    std::optional<ItemCollection::RowId> editedId;
-    m_s.applyChange([&](ItemCollection& items) {
-        const int row = findChosenRow(items, id, shown);
-        // An accepted edit whose item has gone is kept as a new row rather
-        // than dropped.
-        const int at = row >= 0 ? items.setItem(row, *accepted) : items.add(*accepted);
-        editedId = items.rowId(at);
-        return true;
-    });
-    if (editedId)
-        m_s.list->selectRow(m_s.items->rowOf(*editedId));
+    const AppliedChange edited =
+        m_s.applyChange(ItemOperation::edit(id, shown, *accepted), ChangeOrigin::User);
+    if (const std::optional<ChangeResult> now = edited.shown())
+        m_s.list->selectRow(m_s.items->rowOf(now->row));
 }
 
 void MainCommands::deleteItem() {
@@ -123,50 +110,38 @@ void MainCommands::deleteItem() {
     if (answer != QMessageBox::Ok)
         return;
 
-    bool removed = false;
-    m_s.applyChange([&](ItemCollection& items) {
-        const int row = findChosenRow(items, id, shown);
-        if (row < 0)
-            return false; // already gone from the file
-        items.removeAt(row);
-        removed = true;
-        return true;
-    });
+    const AppliedChange removed =
+        m_s.applyChange(ItemOperation::remove(id, shown), ChangeOrigin::User);
     // The list moves the selection to a neighbour of the removed row; the
     // next command must not act on an item the user never chose.
-    if (removed)
+    if (const std::optional<ChangeResult> now = removed.shown(); now && now->done())
         m_s.list->clearSelection();
 }
 
-MainCommands::StepOutcome MainCommands::changeValue(int delta, bool alsoCopy) {
+MainCommands::StepOutcome MainCommands::stepSelected(StepDirection direction, bool alsoCopy) {
     const Running running(*this);
-    StepOutcome outcome;
     const int selected = m_s.list->selectedRow();
     if (selected < 0)
-        return outcome;
-    const NumberItem shown = m_s.items->item(selected);
-    const ItemCollection::RowId id = m_s.items->rowId(selected);
+        return {};
     const bool copyToo =
         alsoCopy || m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier);
+    return stepRow(m_s.items->rowId(selected), m_s.items->item(selected), direction, copyToo,
+                   ChangeOrigin::User);
+}
 
-    outcome.saved = m_s.applyChange([&](ItemCollection& items) {
-        const int row = findChosenRow(items, id, shown);
-        if (row < 0)
-            return false;
-        // The step rule applies to the value the file holds now; a refused
-        // step (at a bound) changes and saves nothing.
-        const std::optional<qint32> next =
-            stepValue(items.item(row).value, delta > 0 ? StepDirection::Up : StepDirection::Down);
-        if (!next)
-            return false;
-        items.setValue(row, *next);
-        outcome.stepped = true;
-        return true;
-    });
+MainCommands::StepOutcome MainCommands::stepRow(ItemCollection::RowId id, const NumberItem& shown,
+                                                StepDirection direction, bool copyToo,
+                                                ChangeOrigin origin) {
+    StepOutcome outcome;
+    // The step rule applies to the value the file holds now; a refused step
+    // (at a bound) changes and saves nothing.
+    outcome.change = m_s.applyChange(ItemOperation::step(id, shown, direction), origin);
+    const std::optional<ChangeResult> now = outcome.change.shown();
+    outcome.stepped = now && now->done();
     // The copy follows the save: its Retry/Cancel may stay open for long,
     // and no change waits on it.
     if (outcome.stepped && copyToo) {
-        m_s.list->selectRow(m_s.items->rowOf(id));
+        m_s.list->selectRow(m_s.items->rowOf(now->row));
         outcome.copied = copyValue();
     }
     return outcome;
@@ -181,25 +156,47 @@ MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const Q
         outcome.result = match.count == 0 ? NamedResult::NoSuchItem : NamedResult::AmbiguousName;
         return outcome;
     }
+    const ItemCollection::RowId id = m_s.items->rowId(match.row);
+    outcome.item = m_s.items->item(match.row);
     m_s.list->selectRow(match.row);
     switch (command) {
     case ItemCommand::Raise:
     case ItemCommand::Lower: {
-        const StepOutcome step = changeValue(command == ItemCommand::Raise ? +1 : -1, alsoCopy);
-        if (!step.stepped)
-            outcome.result = NamedResult::CannotStep;
-        else if (!step.saved)
+        const Running running(*this);
+        const StepOutcome step =
+            stepRow(id, outcome.item,
+                    command == ItemCommand::Raise ? StepDirection::Up : StepDirection::Down,
+                    alsoCopy, ChangeOrigin::Script);
+        if (!step.change.saved) {
             outcome.result = NamedResult::SaveFailed;
+            outcome.error = step.change.saved.error();
+            break;
+        }
+        // The item the step changed, whatever row is selected by now.
+        const ChangeResult& changed = step.change.saved.value();
+        outcome.item = changed.item;
+        if (changed.what == ChangeResult::What::ItemGone)
+            outcome.result = NamedResult::NoSuchItem;
+        else if (changed.what == ChangeResult::What::CannotStep)
+            outcome.result = NamedResult::CannotStep;
         else if (alsoCopy && !step.copied)
             outcome.result = NamedResult::CopyFailed;
         break;
     }
-    case ItemCommand::Copy:
-        if (!copyValue())
+    case ItemCommand::Copy: {
+        const bool copied = copyValue();
+        // The item copied, as it is now: found by its id, should a reload
+        // during a Retry/Cancel box have moved it.
+        if (const int row = m_s.items->rowOf(id); row >= 0)
+            outcome.item = m_s.items->item(row);
+        if (!copied)
             outcome.result = NamedResult::CopyFailed;
         break;
-    default:
-        execute(command);
+    }
+    case ItemCommand::Add:
+    case ItemCommand::Edit:
+    case ItemCommand::Delete:
+        run(command);
         break;
     }
     return outcome;
@@ -239,6 +236,9 @@ bool MainCommands::copyValue() {
 }
 
 void MainCommands::listDoubleClick() {
+    if (m_s.runner->busy())
+        return;
+    const ChangeRunner::Turn turn(*m_s.runner);
     const Running running(*this);
     const int hit = m_s.list->hitRow();
     if (hit < 0)
@@ -247,22 +247,18 @@ void MainCommands::listDoubleClick() {
     const int column = m_s.list->hitColumn();
     // The name and the value open the editor on themselves; the action
     // cells start their command.
-    if (column == ItemCollection::NameColumn)
+    if (column == NumberListModel::NameColumn)
         editItem(true);
-    else if (column == ItemCollection::ValueColumn)
+    else if (column == NumberListModel::ValueColumn)
         editItem(false);
     else if (const std::optional<ItemCommand> command = itemCommandOfColumn(column))
-        execute(*command);
-}
-
-void MainCommands::prepareListMenu(QPoint pos) {
-    m_s.listMenu->setRowEntriesEnabled(m_s.list->rowAtY(pos.y()) >= 0);
+        run(*command);
 }
 
 void MainCommands::showListMenu(QPoint pos) {
     // The menu's own event loop: the rows stay as the user sees them.
     const Running running(*this);
-    prepareListMenu(pos);
+    m_s.itemActions->setRowActionsEnabled(m_s.list->rowAtY(pos.y()) >= 0);
     QWidget* viewport = m_s.list->viewport();
     m_s.listMenu->exec(viewport->mapToGlobal(pos));
 }

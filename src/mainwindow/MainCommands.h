@@ -4,48 +4,75 @@
 #include "mainwindow/ItemEditorRunner.h"
 #include "desktop/DesktopServices.h"
 #include "vba/LocaleProfile.h"
-#include "store/DataStore.h"
+#include "commands/ChangeRunner.h"
 #include "store/ItemCollection.h"
+#include "store/ItemOperation.h"
+#include "store/ValueRule.h"
 
 #include <QPoint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace tally {
 
+class ItemActions;
 class ListContextMenu;
 class NumberList;
 
+// Where a change comes from. The user's own change stays shown, unsaved,
+// after the user cancels its failed save; a script's leaves nothing behind.
+enum class ChangeOrigin { User, Script };
+
+// A change as the window carried it out.
+struct AppliedChange {
+    // The change as saved, or the failure that stopped it (the user
+    // cancelled its Retry/Cancel).
+    Result<ChangeResult> saved = ChangeResult{};
+    // After Cancel on the user's own change: the change as shown, unsaved.
+    std::optional<ChangeResult> shownUnsaved;
+
+    // What the rows show of it now, if anything.
+    std::optional<ChangeResult> shown() const {
+        return saved ? std::optional<ChangeResult>(saved.value()) : shownUnsaved;
+    }
+};
+
 // The commands on items, started from the toolbar, the list menu, the keys
 // and double-clicks. Each acts on the item selected when it started (adding
-// needs none) and hands its change to the window's applyChange, which runs
-// it on the rows as the file holds them at that moment: the chosen item is
-// found there again by its RowId, else by name and copy format.
+// needs none) and hands its operation to the window's applyChange, which
+// runs it as one transaction of the store on the rows as the file holds them
+// at that moment: the chosen item is found there again as the collection
+// finds the same item (ItemCollection::rowOf).
 //
+// One change at a time: a command the user starts while another change (or
+// its dialog) is in progress does not start (the window's ChangeRunner).
 // While a command runs (its dialogs spin nested event loops) the window's
-// change watch stands still, so no reload lands between the user's choice
-// and the change.
+// change watch stands still.
 class MainCommands {
 public:
-    using Change = DataStore::Change;
+    using ApplyChange = std::function<AppliedChange(const ItemOperation&, ChangeOrigin)>;
 
     struct Surface {
         QWidget* owner = nullptr;
         NumberList* list = nullptr;
         ItemCollection* items = nullptr;
         ListContextMenu* listMenu = nullptr;
+        ItemActions* itemActions = nullptr;
         desktop::DesktopServices services;
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         ItemEditorRunner runEditor;
-        // Applies the change to fresh rows and saves it; a failed save asks
-        // the user to retry. False when nothing was saved in the end (the
-        // change refused, or the user cancelled the retry).
-        std::function<bool(const Change&)> applyChange;
+        // Applies the operation as one transaction; a failure asks the
+        // user to retry.
+        ApplyChange applyChange;
+        // The program's one change at a time.
+        ChangeRunner* runner = nullptr;
     };
 
     explicit MainCommands(Surface surface);
 
+    // The user's command: nothing when another change is in progress.
     void execute(ItemCommand command);
 
     void addItem();
@@ -53,25 +80,31 @@ public:
     void deleteItem();
     // What a step did.
     struct StepOutcome {
-        bool stepped = false; // false at the bound: nothing changed
+        bool stepped = false; // the rows show it (saved, or kept unsaved)
         bool copied = false;  // a copy was asked for and made
-        bool saved = false;
+        AppliedChange change;
     };
-    // "+" and "-" on the selected row. The copy comes with Ctrl held, as
-    // for the keys, or when alsoCopy asks for it (a script's --copy).
-    StepOutcome changeValue(int delta, bool alsoCopy = false);
+    // Raises or lowers the selected row's value by one ("+" and "-"). The
+    // copy comes with Ctrl held, as for the keys, or when alsoCopy asks for
+    // it (a script's --copy).
+    StepOutcome stepSelected(StepDirection direction, bool alsoCopy = false);
     // True when the selected row's text reached the clipboard.
     bool copyValue();
 
-    // A command from outside the window (a script over the session bus) on
-    // the row named exactly so, case and all: the row is selected and the
-    // command runs as the window's own would, with its beep, its
-    // Retry/Cancel boxes and its one save. Raise and Lower also copy when
-    // alsoCopy asks.
+    // A command from outside the window (a script over the session bus, in
+    // a turn of the change runner) on the row named exactly so, case and
+    // all: the row is selected and the command runs as the window's own
+    // would, with its beep, its Retry/Cancel boxes and its one save; a
+    // failed save leaves nothing of it behind. Raise and Lower also copy
+    // when alsoCopy asks.
     enum class NamedResult { Done, NoSuchItem, AmbiguousName, CannotStep, CopyFailed, SaveFailed };
     struct NamedOutcome {
         NamedResult result = NamedResult::Done;
         int matches = 0; // rows with the name
+        // The item the command acted on, as it is now (Done, CopyFailed).
+        NumberItem item;
+        // Why the save failed (SaveFailed).
+        Error error;
     };
     NamedOutcome runOnNamed(ItemCommand command, const QString& name, bool alsoCopy = false);
 
@@ -80,19 +113,16 @@ public:
     // Enables the row entries when a row lies under the point (list
     // viewport coordinates), then shows the menu there and waits.
     void showListMenu(QPoint pos);
-    void prepareListMenu(QPoint pos);
 
     // A command (with any dialog it opened) is running.
     bool inProgress() const { return m_running > 0; }
 
-    // The chosen item in the rows: the row with its id, else the first with
-    // its name and copy format (its value may have changed meanwhile), else
-    // -1.
-    static int findChosenRow(const ItemCollection& items, ItemCollection::RowId id,
-                             const NumberItem& chosen);
-
 private:
     class Running;
+    // The command itself, in the caller's turn.
+    void run(ItemCommand command);
+    StepOutcome stepRow(ItemCollection::RowId id, const NumberItem& shown,
+                        StepDirection direction, bool copyToo, ChangeOrigin origin);
     Status copyOnce();
 
     Surface m_s;

@@ -1,8 +1,10 @@
 #include "mainwindow/MainToolbar.h"
 
+#include "mainwindow/ItemActions.h"
+#include "mainwindow/ItemCommand.h"
 #include "desktop/Twips.h"
 
-#include <QIcon>
+#include <QAction>
 
 namespace tally {
 
@@ -15,7 +17,7 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {
     setObjectName(QStringLiteral("toolbar"));
 }
 
-void MainToolbar::setupButtons() {
+void MainToolbar::setupButtons(const ItemActions& actions) {
     setMovable(false);
     setFloatable(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -26,22 +28,17 @@ void MainToolbar::setupButtons() {
     for (const ItemCommandInfo& info : itemCommands()) {
         if (info.separatorBefore)
             addSeparator();
-        const QIcon icon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(info.icon)));
-        // Images only: no caption, the tooltip stays.
-        QAction* action = addAction(icon, QString());
-        action->setObjectName(QLatin1String(info.objectName));
-        action->setToolTip(QString::fromUtf8(info.tooltip));
-        // With no caption, a screen reader would find the button nameless:
-        // it says the command's caption; the tooltip, key included, stays
-        // its description. The buttons stay out of the Tab chain, as
-        // toolbars keep them: every command has its key on the list.
+        // Images only: the caption stays in the list menu, the tooltip here.
+        QAction* action = actions.action(info.command);
+        addAction(action);
+        // With no caption shown, a screen reader would find the button
+        // nameless: it says the command's caption; the tooltip, key
+        // included, stays its description. The buttons stay out of the Tab
+        // chain, as toolbars keep them: every command has its key on the
+        // list.
         QWidget* button = widgetForAction(action);
         button->setAccessibleName(QString::fromUtf8(info.caption));
-        button->setAccessibleDescription(QString::fromUtf8(info.tooltip));
-        const ItemCommand command = info.command;
-        m_buttons.insert(command, action);
-        connect(action, &QAction::triggered, this,
-                [this, command] { Q_EMIT commandClicked(command); });
+        button->setAccessibleDescription(action->toolTip());
     }
 }
 

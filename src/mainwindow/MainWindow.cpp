@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/ItemActions.h"
 #include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainToolbar.h"
@@ -44,12 +45,13 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
                 desktop::twipsToPixels(ClientWidthTwips),
                 desktop::twipsToPixels(ClientHeightTwips));
 
+    m_itemActions = new ItemActions(this);
     m_toolbar = new MainToolbar(this);
     m_list = new NumberList(this);
     // The list is where every command's key works: it takes the focus
     // whenever the window becomes active.
     m_list->setFocus();
-    m_listMenu = new ListContextMenu(this);
+    m_listMenu = new ListContextMenu(*m_itemActions, this);
     m_tray = std::move(m_setup.tray);
 
     if (!m_setup.runEditor) {
@@ -66,20 +68,21 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
     surface.list = m_list;
     surface.items = &m_items;
     surface.listMenu = m_listMenu;
+    surface.itemActions = m_itemActions;
     surface.services = m_setup.services;
     surface.locale = m_setup.locale;
     surface.runEditor = m_setup.runEditor;
-    surface.applyChange = [this](const MainCommands::Change& change) {
-        return applyChange(change);
+    surface.applyChange = [this](const ItemOperation& operation, ChangeOrigin origin) {
+        return applyChange(operation, origin);
     };
+    surface.runner = &m_runner;
     m_commands = std::make_unique<MainCommands>(std::move(surface));
 
     const auto execute = [this](ItemCommand command) { m_commands->execute(command); };
     m_keys = new KeyPreview(
         execute, [this](WindowAction action) { onWindowAction(action); }, this);
 
-    connect(m_toolbar, &MainToolbar::commandClicked, this, execute);
-    connect(m_listMenu, &ListContextMenu::commandChosen, this, execute);
+    connect(m_itemActions, &ItemActions::triggered, this, execute);
     connect(m_list, &NumberList::cellDoubleClicked, this,
             [this] { m_commands->listDoubleClick(); });
     connect(m_list, &NumberList::contextMenuRequested, this,
@@ -117,7 +120,7 @@ void MainWindow::load() {
     connect(m_store.get(), &DataStore::loadFailedChanged, this, &MainWindow::applyLoadState);
     setupTrayIcon();
     m_list->setupColumns(&m_items);
-    m_toolbar->setupButtons();
+    m_toolbar->setupButtons(*m_itemActions);
     restorePlacement();
     refreshAutostartCheck();
     refreshTick();
@@ -263,6 +266,8 @@ void MainWindow::refreshAutostartCheck() {
 }
 
 void MainWindow::toggleAutostart() {
+    // Its message box is a dialog: no script's change runs inside it.
+    const ChangeRunner::Turn turn(m_runner);
     desktop::AutostartRegistry* autostart = m_setup.services.autostart;
     const bool wanted = !m_tray->isStartWithSessionChecked();
     const bool done = wanted ? autostart->enableAutostart(m_setup.appGuid)
@@ -283,6 +288,7 @@ void MainWindow::openHelpContents() {
 }
 
 void MainWindow::showAboutBox(const QString& description) {
+    const ChangeRunner::Turn turn(m_runner);
     m_setup.services.about->showAbout(this, description);
 }
 
@@ -297,8 +303,10 @@ void MainWindow::onTrayMenuEntry(TrayMenuEntry entry) {
     case TrayMenuEntry::Exit:
         exit();
         break;
-    default:
-        break;
+    case TrayMenuEntry::SeparatorAfterOpen:
+    case TrayMenuEntry::SeparatorBeforeHelp:
+    case TrayMenuEntry::Help:
+        break; // separators and the submenu's own entry start nothing
     }
 }
 
@@ -311,7 +319,7 @@ void MainWindow::onHelpMenuEntry(HelpMenuEntry entry) {
         showAboutBox(
             desktop::resourceText(QStringLiteral("DESCRIPTION"), QStringLiteral("TEXT_DATABLOCK")));
         break;
-    default:
+    case HelpMenuEntry::Separator:
         break;
     }
 }
@@ -334,21 +342,45 @@ void MainWindow::refreshTick() {
     // A command's dialogs turn the event loop: a reload there would replace
     // the rows between the user's choice and the change made of it. The
     // change itself starts from the file as it is then (applyChange).
-    if (m_commands->inProgress())
+    if (m_commands->inProgress() || m_runner.busy())
         return;
     m_store->reloadIfChanged();
+}
+
+Status MainWindow::catchUp() {
+    // A command waiting on a dialog finds its row again by its id.
+    return m_store->catchUp();
 }
 
 // The one place the window hands a change to the store. The timer keeps
 // running throughout: restarting it on each save would keep a window that
 // saves more than once a second from ever polling, and a tick during our own
 // save finds the version that save recorded.
-bool MainWindow::applyChange(const MainCommands::Change& change) {
-    // Under the writers' lock the store reloads first when the file changed,
-    // so the change lands on what the file holds now; a refused change saves
-    // nothing.
-    return retryFailedSave(m_store->applyChange(change), *m_store,
-                           *m_setup.services.errorReporter);
+AppliedChange MainWindow::applyChange(const ItemOperation& operation, ChangeOrigin origin) {
+    const QString keptBefore = m_store->skippedRowsCopyPath();
+    AppliedChange applied;
+    // Each attempt, the first and every Retry, is a transaction of its own
+    // on the rows as the file holds them then: a failed one left nothing.
+    while (!(applied.saved = m_store->apply(operation))) {
+        if (!askToRetrySave(applied.saved.error(), m_dataFilePath,
+                            *m_setup.services.errorReporter)) {
+            if (origin == ChangeOrigin::User)
+                applied.shownUnsaved = m_store->showUnsaved(operation);
+            return applied;
+        }
+    }
+    tellSkippedRowsKept(keptBefore);
+    return applied;
+}
+
+void MainWindow::tellSkippedRowsKept(const QString& keptBefore) {
+    const QString& kept = m_store->skippedRowsCopyPath();
+    if (kept.isEmpty() || kept == keptBefore)
+        return;
+    m_setup.services.messageBox->showMessage(
+        isVisible() ? this : nullptr,
+        QString::fromUtf8(texts::SkippedRowsDropped) + QStringLiteral("\n\n") + kept,
+        desktop::MessageIcon::Information, QMessageBox::Ok);
 }
 
 bool MainWindow::saveItems() {

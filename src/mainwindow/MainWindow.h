@@ -18,6 +18,7 @@ class QWindow;
 
 namespace tally {
 
+class ItemActions;
 class KeyPreview;
 class ListContextMenu;
 class MainToolbar;
@@ -42,7 +43,6 @@ public:
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
-        // How long to look for a tray that comes up after the program.
     };
 
     // Runs the load sequence; show() follows, and the first turn of the
@@ -71,12 +71,18 @@ public:
     void onHelpMenuEntry(HelpMenuEntry entry);
 
     // The change watch's tick: reloads the file when it changed, unless a
-    // command is running.
+    // command or any change is running.
     void refreshTick();
-    // Every change to the rows: applied to the rows as the file holds them
-    // now, then saved; a failed save asks Retry/Cancel. False when the user
-    // cancelled the retry.
-    bool applyChange(const MainCommands::Change& change);
+    // A reader's catch-up, whatever dialog is open: reloads the file when it
+    // changed; an Error when it cannot be examined or shows as unreadable.
+    Status catchUp();
+    // Every change to the rows: one transaction of the store (its lock, the
+    // rows as the file holds them now, the save); a failure asks
+    // Retry/Cancel, and each Retry is a new transaction. After Cancel the
+    // user's own change stays shown, unsaved; a script's leaves nothing.
+    // The first save over a file that had skipped rows tells the user, once,
+    // where the old file was kept.
+    AppliedChange applyChange(const ItemOperation& operation, ChangeOrigin origin);
     // Writes the rows as they are, with the same Retry/Cancel; false when the
     // write failed and the user cancelled.
     bool saveItems();
@@ -93,9 +99,13 @@ public:
     DataStore& store() { return *m_store; }
     NumberList* numberList() const { return m_list; }
     MainToolbar* toolbar() const { return m_toolbar; }
+    ItemActions* itemActions() const { return m_itemActions; }
     ListContextMenu* listMenu() const { return m_listMenu; }
     WindowTray& tray() const { return *m_tray; }
     MainCommands& commands() const { return *m_commands; }
+    // The one change at a time of the whole program: the window's commands
+    // and the scripts' over the session bus.
+    ChangeRunner& changeRunner() { return m_runner; }
     QTimer& refreshTimer() { return m_refreshTimer; }
     QTimer& hideTimer() { return m_hideTimer; }
 
@@ -117,12 +127,15 @@ private:
     void onTrayVanished();
     void applyLoadState(bool failed);
     void onWindowAction(WindowAction action);
+    void tellSkippedRowsKept(const QString& keptBefore);
 
     Setup m_setup;
     QString m_dataFilePath;
     ItemCollection m_items;
+    ChangeRunner m_runner;
     std::unique_ptr<DataStore> m_store;
     std::unique_ptr<WindowTray> m_tray;
+    ItemActions* m_itemActions = nullptr;
     MainToolbar* m_toolbar = nullptr;
     NumberList* m_list = nullptr;
     ListContextMenu* m_listMenu = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Every text of the main window the user reads, in one place. They are
 // the program's own and compared exactly.
 namespace tally::texts {
@@ -9,19 +11,24 @@ namespace tally::texts {
 inline constexpr char NameHeader[] = "Название";
 inline constexpr char ValueHeader[] = "Значение";
 
-// The item commands: caption, shortcut text, toolbar tooltip.
+// The item commands: caption, and toolbar tooltip before the key.
 inline constexpr char AddCaption[] = "Добавить элемент";
-inline constexpr char AddTooltip[] = "Добавит элемент (Ins)";
+inline constexpr char AddTooltip[] = "Добавит элемент";
 inline constexpr char EditCaption[] = "Редактировать элемент";
-inline constexpr char EditTooltip[] = "Редактировать элемент (F2)";
+inline constexpr char EditTooltip[] = "Редактировать элемент";
 inline constexpr char CopyCaption[] = "Копировать значение элемента";
-inline constexpr char CopyTooltip[] = "Копировать значение элемента (Ctrl+Ins)";
+inline constexpr char CopyTooltip[] = "Копировать значение элемента";
 inline constexpr char RaiseCaption[] = "Увеличить значение элемента";
-inline constexpr char RaiseTooltip[] = "Увеличить значение элемента (+)";
+inline constexpr char RaiseTooltip[] = "Увеличить значение элемента";
 inline constexpr char LowerCaption[] = "Уменьшить значение элемента";
-inline constexpr char LowerTooltip[] = "Уменьшить значение элемента (-)";
+inline constexpr char LowerTooltip[] = "Уменьшить значение элемента";
 inline constexpr char DeleteCaption[] = "Удалить элемент";
-inline constexpr char DeleteTooltip[] = "Удалить элемент (Del)";
+inline constexpr char DeleteTooltip[] = "Удалить элемент";
+
+// "Добавит элемент (Ins)": the tooltip with its key in brackets.
+inline QString commandTooltip(const char* tooltip, const QString& key) {
+    return QString::fromUtf8(tooltip) + QStringLiteral(" (") + key + QLatin1Char(')');
+}
 
 // What a screen reader says for the action cells "c", "+" and "-" and
 // their headers.
@@ -43,6 +50,13 @@ inline constexpr char AutostartOnFailed[] =
 inline constexpr char AutostartOffFailed[] =
     "Не удалось выключить запуск при входе в систему: папка автозапуска закрыта для записи "
     "или в ней лежит чужой файл tallyroll.desktop.";
+// The first save over a data file that had rows it could not read; the
+// kept old file's path follows after a blank line.
+inline constexpr char SkippedRowsDropped[] =
+    "Часть строк файла данных прочитать не удалось, и в сохранённом файле их нет. "
+    "Прежний файл со всеми строками сохранён рядом:";
+// A failed save follows the data file's path and two line breaks.
+inline constexpr char SaveFailed[] = "\n\nНе удалось сохранить файл данных.";
 inline constexpr char CopyFailed[] =
     "Не удалось скопировать элемент, применив к нему настроенный формат.";
 

@@ -2,7 +2,6 @@
 
 #include "mainwindow/ItemCommand.h"
 #include "mainwindow/MainWindowTexts.h"
-#include "mainwindow/MainCommands.h"
 #include "mainwindow/NumberListModel.h"
 #include "desktop/KeyModifiers.h"
 #include "desktop/Twips.h"
@@ -18,7 +17,7 @@ namespace {
 struct ColumnSetup {
     int widthTwips;
 };
-constexpr ColumnSetup Columns[ItemCollection::ColumnCount] = {{3000}, {1300}, {500}, {500}, {500}};
+constexpr ColumnSetup Columns[NumberListModel::ColumnCount] = {{3000}, {1300}, {500}, {500}, {500}};
 } // namespace
 
 NumberList::NumberList(QWidget* parent) : QTreeView(parent) {
@@ -39,7 +38,7 @@ void NumberList::setupColumns(ItemCollection* items) {
     // column 0 on.
     h->setSectionsMovable(false);
     h->setSectionResizeMode(QHeaderView::Interactive);
-    for (int c = 0; c < ItemCollection::ColumnCount; ++c)
+    for (int c = 0; c < NumberListModel::ColumnCount; ++c)
         h->resizeSection(c, desktop::twipsToPixels(Columns[c].widthTwips));
 
     setRootIsDecorated(false);
@@ -83,7 +82,7 @@ void NumberList::rememberSelection() {
 void NumberList::restoreSelection() {
     if (!m_resetSelectedId)
         return;
-    const int row = MainCommands::findChosenRow(*m_items, *m_resetSelectedId, m_resetSelectedItem);
+    const int row = m_items->rowOf(*m_resetSelectedId, m_resetSelectedItem);
     m_resetSelectedId.reset();
     if (row >= 0)
         selectRow(row);

@@ -16,8 +16,8 @@ namespace tally {
 // The hit row is kept by its RowId: a reload replaces every row, and a
 // stale id simply finds no row any more.
 //
-// A reload keeps the selection on the same item (by RowId, else by name and
-// copy format) and in view; only when the item is gone is no row selected.
+// A reload keeps the selection on the same item (as the collection finds it
+// again) and in view; only when the item is gone is no row selected.
 // Without that the next "+", F2 or Ctrl+Insert would silently do nothing.
 class NumberList : public QTreeView {
     Q_OBJECT

@@ -25,10 +25,14 @@ QVariant cellName(int column) {
 
 // The name stands left; the value and the action cells are centred.
 QVariant columnAlignment(int column) {
-    const Qt::Alignment a = column == ItemCollection::NameColumn
+    const Qt::Alignment a = column == NumberListModel::NameColumn
                                 ? (Qt::AlignLeft | Qt::AlignVCenter)
                                 : Qt::Alignment(Qt::AlignCenter);
     return QVariant::fromValue(a);
+}
+
+bool isActionColumn(int column) {
+    return column >= NumberListModel::CopyColumn && column < NumberListModel::ColumnCount;
 }
 } // namespace
 
@@ -37,16 +41,56 @@ NumberListModel::NumberListModel(ItemCollection* items, QObject* parent)
     setSourceModel(items);
 }
 
+// The collection holds the name and the value; the action cells have no
+// source and no children, so they are answered here rather than passed on.
+int NumberListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+int NumberListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : QIdentityProxyModel::rowCount(parent);
+}
+
+bool NumberListModel::hasChildren(const QModelIndex& parent) const {
+    return parent.isValid() ? false : rowCount(parent) > 0;
+}
+
+QModelIndex NumberListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!isActionColumn(column))
+        return QIdentityProxyModel::index(row, column, parent);
+    if (parent.isValid() || row < 0 || row >= rowCount())
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex NumberListModel::sibling(int row, int column, const QModelIndex& idx) const {
+    return idx.isValid() ? index(row, column, idx.parent()) : QModelIndex();
+}
+
+QModelIndex NumberListModel::mapToSource(const QModelIndex& proxyIndex) const {
+    if (proxyIndex.isValid() && isActionColumn(proxyIndex.column()))
+        return {};
+    return QIdentityProxyModel::mapToSource(proxyIndex);
+}
+
+Qt::ItemFlags NumberListModel::flags(const QModelIndex& index) const {
+    if (index.isValid() && isActionColumn(index.column()))
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return QIdentityProxyModel::flags(index);
+}
+
 QVariant NumberListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    if (role == Qt::DisplayRole && index.column() >= ItemCollection::CopyColumn)
-        return cellCaption(index.column());
-    if (role == Qt::AccessibleTextRole && index.column() >= ItemCollection::CopyColumn)
-        return cellName(index.column());
     if (role == Qt::TextAlignmentRole)
         return columnAlignment(index.column());
-    return QIdentityProxyModel::data(index, role);
+    if (!isActionColumn(index.column()))
+        return QIdentityProxyModel::data(index, role);
+    if (role == Qt::DisplayRole)
+        return cellCaption(index.column());
+    if (role == Qt::AccessibleTextRole)
+        return cellName(index.column());
+    return {};
 }
 
 QVariant NumberListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -54,9 +98,9 @@ QVariant NumberListModel::headerData(int section, Qt::Orientation orientation, i
         return {};
     if (role == Qt::DisplayRole) {
         switch (section) {
-        case ItemCollection::NameColumn:
+        case NameColumn:
             return QString::fromUtf8(texts::NameHeader);
-        case ItemCollection::ValueColumn:
+        case ValueColumn:
             return QString::fromUtf8(texts::ValueHeader);
         default:
             return cellCaption(section);

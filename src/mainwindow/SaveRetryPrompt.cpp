@@ -1,31 +1,33 @@
 #include "mainwindow/SaveRetryPrompt.h"
 
+#include "mainwindow/MainWindowTexts.h"
+
 namespace tally {
 
 QString saveFailedMessage(const QString& dataFilePath) {
-    return dataFilePath + QStringLiteral("\n\nНе удалось сохранить файл данных.");
+    return dataFilePath + QString::fromUtf8(texts::SaveFailed);
 }
 
 bool saveWithRetryPrompt(DataStore& store, ErrorReporter& reporter) {
     return retryFailedSave(store.save(), store, reporter);
 }
 
+bool askToRetrySave(const Error& error, const QString& dataFilePath, ErrorReporter& reporter) {
+    try {
+        return reporter.showError(error, ErrorButtons::RetryCancel,
+                                  saveFailedMessage(dataFilePath)) != ErrorChoice::Cancel;
+    } catch (...) {
+        // A reporter that fails itself counts as Cancel.
+        return false;
+    }
+}
+
 bool retryFailedSave(const Status& firstAttempt, DataStore& store, ErrorReporter& reporter) {
-    Status saved = firstAttempt;
-    for (;; saved = store.save()) {
-        if (saved)
-            return true;
-        ErrorChoice answer = ErrorChoice::Cancel;
-        try {
-            answer = reporter.showError(saved.error(), ErrorButtons::RetryCancel,
-                                        saveFailedMessage(store.dataFilePath()));
-        } catch (...) {
-            // A reporter that fails itself counts as Cancel.
-            answer = ErrorChoice::Cancel;
-        }
-        if (answer == ErrorChoice::Cancel)
+    for (Status saved = firstAttempt; !saved; saved = store.save()) {
+        if (!askToRetrySave(saved.error(), store.dataFilePath(), reporter))
             return false;
     }
+    return true;
 }
 
 } // namespace tally

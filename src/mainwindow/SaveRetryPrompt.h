@@ -16,6 +16,10 @@ bool saveWithRetryPrompt(DataStore& store, ErrorReporter& reporter);
 // saving again.
 bool retryFailedSave(const Status& firstAttempt, DataStore& store, ErrorReporter& reporter);
 
+// The prompt alone: the error with Retry and Cancel. True for Retry (any
+// answer but Cancel); a reporter that fails itself counts as Cancel.
+bool askToRetrySave(const Error& error, const QString& dataFilePath, ErrorReporter& reporter);
+
 // The message above the error, for the data file at that path.
 QString saveFailedMessage(const QString& dataFilePath);
 

@@ -1,52 +1,53 @@
 #include "mainwindow/WindowCounterCommands.h"
 
-#include "commands/CopyText.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberList.h"
+#include "commands/CommandFailures.h"
+#include "commands/CopyText.h"
 #include "store/ItemLookup.h"
 
 namespace tally {
 
 WindowCounterCommands::WindowCounterCommands(MainWindow& window) : m_window(window) {}
 
-// In the window's locale, as the window's own copies are.
-CommandOutcome WindowCounterCommands::copyTextOf(int row) const {
-    return tally::copyTextOf(m_window.items().item(row), m_window.locale());
+std::optional<CommandOutcome> WindowCounterCommands::catchUpFailure() {
+    if (Status fresh = m_window.catchUp(); !fresh)
+        return dataFileFailure(m_window.dataFilePath(), fresh.error());
+    return std::nullopt;
 }
 
 CommandOutcome WindowCounterCommands::list() {
-    m_window.refreshTick();
+    if (std::optional<CommandOutcome> failure = catchUpFailure())
+        return *failure;
     CommandOutcome outcome;
     const ItemCollection& items = m_window.items();
     for (int row = 0; row < items.count(); ++row) {
         const NumberItem& item = items.item(row);
-        outcome.items.append({item.name, item.value, copyTextOf(row).text});
+        outcome.items.append({item.name, item.value, copyTextOf(item, m_window.locale()).text});
     }
     return outcome;
 }
 
 CommandOutcome WindowCounterCommands::get(const QString& name) {
-    m_window.refreshTick();
+    if (std::optional<CommandOutcome> failure = catchUpFailure())
+        return *failure;
     const ExactNameMatch match = findExactName(m_window.items(), name);
-    if (match.count == 0)
-        return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
-    if (match.count > 1)
-        return CommandOutcome::failed(CommandFailure::AmbiguousName,
-                                      ambiguousNameMessage(name, match.count));
-    return copyTextOf(match.row);
+    if (std::optional<CommandOutcome> failure = nameLookupFailure(name, match.count))
+        return *failure;
+    return copyTextOf(m_window.items().item(match.row), m_window.locale());
 }
 
 CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& name, bool copy) {
-    m_window.refreshTick();
+    if (std::optional<CommandOutcome> failure = catchUpFailure())
+        return *failure;
     const MainCommands::NamedOutcome ran = m_window.commands().runOnNamed(command, name, copy);
     using Result = MainCommands::NamedResult;
     switch (ran.result) {
     case Result::NoSuchItem:
-        return CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name));
     case Result::AmbiguousName:
-        return CommandOutcome::failed(CommandFailure::AmbiguousName,
-                                      ambiguousNameMessage(name, ran.matches));
+        return nameLookupFailure(name, ran.matches)
+            .value_or(CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name)));
     case Result::CannotStep:
         return CommandOutcome::failed(CommandFailure::CannotStep,
                                       cannotStepMessage(name, command == ItemCommand::Raise
@@ -55,18 +56,13 @@ CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& na
     case Result::CopyFailed:
         return CommandOutcome::failed(CommandFailure::CopyFailed, copyFailedMessage(name));
     case Result::SaveFailed:
-        return CommandOutcome::failed(CommandFailure::FileFailed,
-                                      QStringLiteral("файл данных ") + m_window.dataFilePath() +
-                                          QStringLiteral(": не сохранён"));
+        return dataFileFailure(m_window.dataFilePath(), ran.error);
     case Result::Done:
         break;
     }
-    // The row the command ran on is still selected, wherever the step or a
-    // reload during a Retry/Cancel box moved it.
-    const int row = m_window.numberList()->selectedRow();
-    return row >= 0 ? copyTextOf(row) : CommandOutcome::success({});
+    // The item the command acted on, as it is now: never "the selected row".
+    return copyTextOf(ran.item, m_window.locale());
 }
-
 CommandOutcome WindowCounterCommands::step(const QString& name, StepDirection direction,
                                            bool copy) {
     return run(direction == StepDirection::Up ? ItemCommand::Raise : ItemCommand::Lower, name,

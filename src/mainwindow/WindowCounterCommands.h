@@ -3,6 +3,8 @@
 #include "mainwindow/ItemCommand.h"
 #include "commands/CounterCommands.h"
 
+#include <optional>
+
 namespace tally {
 
 class MainWindow;
@@ -11,8 +13,10 @@ class MainWindow;
 // main window's one command model as if the user had picked the item: the
 // row named exactly so is selected and the window's own command runs on it
 // ("+", "-", Ctrl+"+", Ctrl+Insert), with its beep, its Retry/Cancel boxes
-// and its one save. The window first catches up with the file, as its change
-// watch would.
+// and its one save, and the answer is the item the command changed. Every
+// command first catches up with the file, whatever dialog is open; a file
+// that cannot be read is the answer then. The bus service runs the changing
+// commands in turns of the window's ChangeRunner.
 class WindowCounterCommands : public CounterCommands {
 public:
     explicit WindowCounterCommands(MainWindow& window);
@@ -25,7 +29,9 @@ public:
 
 private:
     CommandOutcome run(ItemCommand command, const QString& name, bool copy);
-    CommandOutcome copyTextOf(int row) const;
+    // The answer when the file cannot be read now: a script never gets the
+    // rows of an older version.
+    std::optional<CommandOutcome> catchUpFailure();
 
     MainWindow& m_window;
 };

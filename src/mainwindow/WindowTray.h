@@ -6,21 +6,21 @@ class QIcon;
 
 namespace tally {
 
-// The tray menu's entries, valued by their place in the menu as designed.
+// The tray menu's entries, in menu order.
 enum class TrayMenuEntry {
-    Open = 0,
-    SeparatorAfterOpen = 10,
-    StartWithSession = 13,
-    SeparatorBeforeHelp = 20,
-    Help = 21,
-    Exit = 22,
+    Open,
+    SeparatorAfterOpen,
+    StartWithSession,
+    SeparatorBeforeHelp,
+    Help,
+    Exit,
 };
 
-// The help submenu's entries.
+// The help submenu's entries, in menu order.
 enum class HelpMenuEntry {
-    Contents = 0,
-    Separator = 1,
-    About = 2,
+    Contents,
+    Separator,
+    About,
 };
 
 // What the main window needs of its life in the tray: the icon, whether it

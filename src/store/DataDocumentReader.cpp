@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <chrono>
 #include <cstring>
 
 namespace tally {
@@ -12,6 +13,10 @@ namespace {
 
 Error unreadable(const QString& why) {
     return Error{err::FileError, QStringLiteral("The data file cannot be read: ") + why};
+}
+
+QString tooSlow() {
+    return QStringLiteral("reading it takes too long");
 }
 
 // A value written by this program is plain digits; those need no locale to
@@ -46,7 +51,7 @@ std::optional<NumberItem> readItem(const QXmlStreamAttributes& attributes,
     }
     NumberItem item;
     item.name = trimmedBlanks(withXmlCharactersOnly(name.toString()));
-    if (item.name.isEmpty())
+    if (item.name.isEmpty() || item.name.size() > MaxItemTextLength)
         return std::nullopt;
     const QString valueText = trimmedBlanks(value.toString());
     if (const std::optional<qint32> fast = plainDigits(valueText)) {
@@ -58,6 +63,8 @@ std::optional<NumberItem> readItem(const QXmlStreamAttributes& attributes,
         item.value = parsed.value();
     }
     item.copyFormat = trimmedBlanks(withXmlCharactersOnly(format.toString()));
+    if (item.copyFormat.size() > MaxItemTextLength)
+        return std::nullopt;
     return item;
 }
 
@@ -95,6 +102,7 @@ public:
     }
     qsizetype count() const { return m_count; }
     int width() const { return m_width; }
+    bool bigEndian() const { return m_bigEndian; }
     char32_t operator[](qsizetype i) const {
         const uchar* u = m_data + i * m_width;
         char32_t v = 0;
@@ -130,6 +138,26 @@ bool isSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The encodings a declaration may name for what the first bytes show: for
+// UTF-16 and UTF-32 only the byte order they are in, so the parser reads the
+// very characters the scan saw.
+QStringList encodingsMatching(const UnitScanner& s) {
+    if (s.width() == 1)
+        return {QStringLiteral("utf-8"), QStringLiteral("utf8")};
+    const QString family = s.width() == 2 ? QStringLiteral("utf-16") : QStringLiteral("utf-32");
+    return {family, family + (s.bigEndian() ? QStringLiteral("be") : QStringLiteral("le"))};
+}
+
+// A namespace declaration ("xmlns" or "xmlns:prefix") starting at i.
+bool isNamespaceDeclaration(const UnitScanner& s, qsizetype i) {
+    if (!s.startsWith(i, "xmlns"))
+        return false;
+    const char32_t next = i + 5 < s.count() ? s[i + 5] : 0;
+    return next == U':' || next == U'=' || isSpace(next);
+}
+
 // The encoding the XML declaration names, in lower case, or empty when there
 // is no declaration or it names none.
 QString declaredEncoding(const UnitScanner& s, qsizetype start) {
@@ -151,7 +179,7 @@ QString declaredEncoding(const UnitScanner& s, qsizetype start) {
 // every piece of markup because the document must be in an encoding whose
 // markup characters it can find without decoding: UTF-8, UTF-16 or UTF-32,
 // as the first bytes show and the declaration (when it names one) confirms.
-std::optional<QString> refusalBeforeParsing(const QByteArray& bytes) {
+std::optional<QString> refusalBeforeParsing(const QByteArray& bytes, Clock::time_point deadline) {
     const UnitScanner s(bytes);
     const qsizetype n = s.count();
     qsizetype i = 0;
@@ -160,18 +188,20 @@ std::optional<QString> refusalBeforeParsing(const QByteArray& bytes) {
     else if (n > 0 && s[0] == 0xFEFF)
         i = 1;
     const QString encoding = declaredEncoding(s, i);
-    if (!encoding.isEmpty()) {
-        static const QStringList utf8{QStringLiteral("utf-8"), QStringLiteral("utf8")};
-        static const QStringList utf16{QStringLiteral("utf-16"), QStringLiteral("utf-16le"),
-                                       QStringLiteral("utf-16be")};
-        static const QStringList utf32{QStringLiteral("utf-32"), QStringLiteral("utf-32le"),
-                                       QStringLiteral("utf-32be")};
-        const QStringList& allowed = s.width() == 1 ? utf8 : s.width() == 2 ? utf16 : utf32;
-        if (!allowed.contains(encoding))
-            return QStringLiteral("the document's encoding \"%1\" is not UTF-8, UTF-16 or UTF-32")
-                .arg(encoding);
+    if (!encoding.isEmpty() && !encodingsMatching(s).contains(encoding)) {
+        return QStringLiteral("the document's encoding \"%1\" is not the UTF-8, UTF-16 or "
+                              "UTF-32 in the byte order its first bytes show")
+            .arg(encoding);
     }
+    // The clock is read once per this many code units of markup.
+    constexpr qsizetype ClockStride = 1 << 16;
+    qsizetype nextClock = ClockStride;
     while (i < n) {
+        if (i >= nextClock) {
+            if (Clock::now() > deadline)
+                return tooSlow();
+            nextClock = i + ClockStride;
+        }
         if (s[i++] != U'<')
             continue;
         if (s.startsWith(i, "!--")) {
@@ -196,6 +226,10 @@ std::optional<QString> refusalBeforeParsing(const QByteArray& bytes) {
                         quote = 0;
                 } else if (c == U'"' || c == U'\'') {
                     quote = c;
+                } else if (isSpace(c) && isNamespaceDeclaration(s, i + 1)) {
+                    // The program writes none; the parser's work for each
+                    // grows with the depth it is declared at.
+                    return QStringLiteral("the document declares a namespace");
                 } else if (c == U'=') {
                     if (++attributes > MaxAttributesPerTag)
                         return QStringLiteral("an element has too many attributes");
@@ -214,10 +248,12 @@ bool isPlain(const QXmlStreamReader& reader, QStringView localName) {
 
 } // namespace
 
-Result<DataDocument> loadDataDocument(const QByteArray& bytes, const vba::LocaleProfile& locale) {
+Result<DataDocument> loadDataDocument(const QByteArray& bytes, const vba::LocaleProfile& locale,
+                                      std::chrono::milliseconds budget) {
+    const Clock::time_point deadline = Clock::now() + budget;
     if (bytes.size() > MaxDataFileSize)
         return unreadable(QStringLiteral("the file is too large"));
-    if (const std::optional<QString> refusal = refusalBeforeParsing(bytes))
+    if (const std::optional<QString> refusal = refusalBeforeParsing(bytes, deadline))
         return unreadable(*refusal);
 
     QXmlStreamReader reader(bytes);
@@ -228,13 +264,25 @@ Result<DataDocument> loadDataDocument(const QByteArray& bytes, const vba::Locale
     DataDocument document;
     int depth = 0;
     bool rootIsBook = false;
+    // The clock is read once per this many tokens.
+    constexpr int ClockStride = 4096;
+    int untilClock = ClockStride;
     while (!reader.atEnd()) {
+        if (--untilClock == 0) {
+            if (Clock::now() > deadline)
+                return unreadable(tooSlow());
+            untilClock = ClockStride;
+        }
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             return unreadable(QStringLiteral("the document has a document type declaration"));
         case QXmlStreamReader::EntityReference:
             return unreadable(QStringLiteral("the document refers to an undeclared entity"));
         case QXmlStreamReader::StartElement:
+            // The scan refuses these already; this holds should a form of
+            // declaration slip past it.
+            if (!reader.namespaceDeclarations().isEmpty())
+                return unreadable(QStringLiteral("the document declares a namespace"));
             ++depth;
             if (depth > MaxDataElementDepth)
                 return unreadable(QStringLiteral("the document is nested too deeply"));

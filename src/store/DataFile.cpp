@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tally {
 
@@ -22,31 +23,62 @@ QString keptSuffix(KeptCopyKind kind) {
                                             : QStringLiteral(".skipped-rows-");
 }
 
-// Deletes all but the newest MaxKeptCopies of the kind. The names sort by
-// the time they carry ("-2", "-3" after the plain one of the same second).
-void pruneKeptCopies(const QString& path, KeptCopyKind kind) {
+// A kept copy of one kind, by the sequence number its name ends with: the
+// plain name "<name>.<kind>-yyyyMMdd-HHmmss" is 1, "...-HHmmss-N" is N. Each
+// new copy takes a number above every copy of its kind there, so the order
+// is the order they were kept in whatever the clock said at the time.
+struct KeptCopy {
+    QString fileName;
+    qint64 sequence = 0;
+};
+
+constexpr qsizetype KeptTimeLength = 15; // yyyyMMdd-HHmmss
+
+// The copies of the kind beside path; names of any other shape are not
+// kept copies and are never pruned.
+std::vector<KeptCopy> keptCopiesOf(const QString& path, KeptCopyKind kind) {
     const QFileInfo info(path);
     const QString prefix = info.fileName() + keptSuffix(kind);
-    QDir folder(info.absolutePath());
-    QStringList kept;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
-        if (name.startsWith(prefix))
-            kept << name;
-    }
-    std::sort(kept.begin(), kept.end(), [&prefix](const QString& a, const QString& b) {
-        const QStringView sa = QStringView(a).mid(prefix.size());
-        const QStringView sb = QStringView(b).mid(prefix.size());
-        // yyyyMMdd-HHmmss first, then the number after it (none counts as 1).
-        const int byTime = sa.left(15).compare(sb.left(15));
-        if (byTime != 0)
-            return byTime < 0;
-        const auto number = [](QStringView rest) {
-            return rest.size() > 16 ? rest.mid(16).toInt() : 1;
+    std::vector<KeptCopy> copies;
+    const QStringList names = QDir(info.absolutePath())
+                                  .entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QStringView rest = QStringView(name).mid(prefix.size());
+        const auto digits = [](QStringView text) {
+            return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+                return c >= u'0' && c <= u'9';
+            });
         };
-        return number(sa) < number(sb);
+        if (rest.size() < KeptTimeLength || rest.at(8) != u'-' || !digits(rest.left(8)) ||
+            !digits(rest.mid(9, 6)))
+            continue;
+        if (rest.size() == KeptTimeLength) {
+            copies.push_back({name, 1});
+            continue;
+        }
+        const QStringView number = rest.mid(KeptTimeLength + 1);
+        bool ok = false;
+        const qint64 sequence = number.toLongLong(&ok);
+        if (rest.at(KeptTimeLength) == u'-' && digits(number) && ok && sequence > 0)
+            copies.push_back({name, sequence});
+    }
+    // Oldest first: by sequence, and copies of one sequence (kept before
+    // numbers ran across seconds) by the time in their names.
+    std::sort(copies.begin(), copies.end(), [](const KeptCopy& a, const KeptCopy& b) {
+        return a.sequence != b.sequence ? a.sequence < b.sequence : a.fileName < b.fileName;
     });
-    for (qsizetype i = 0; i + MaxKeptCopies < kept.size(); ++i)
-        folder.remove(kept.at(i));
+    return copies;
+}
+
+// Deletes all but the newest MaxKeptCopies of the kind. The copy just made
+// has the highest sequence, so it is never the one deleted.
+void pruneKeptCopies(const QString& path, KeptCopyKind kind) {
+    const std::vector<KeptCopy> copies = keptCopiesOf(path, kind);
+    QDir folder(QFileInfo(path).absolutePath());
+    for (std::size_t i = 0; i + MaxKeptCopies < copies.size(); ++i)
+        folder.remove(copies[i].fileName);
 }
 
 // A bounded copy of a regular file, for file systems without hard links.
@@ -103,7 +135,15 @@ Result<QVector<NumberItem>> readDataFile(const QString& path, const vba::LocaleP
 }
 
 Status writeDataFile(const QString& path, const QVector<NumberItem>& items) {
-    return writeFileAtomically(path, serializeDataDocument(items));
+    const QByteArray document = serializeDataDocument(items);
+    // A file the reader would refuse must never replace one it reads.
+    if (document.size() > MaxDataFileSize) {
+        return fileAccessError(path, QStringLiteral("the data would take %1 MiB, more than the "
+                                                    "%2 MiB a data file may hold; nothing was saved")
+                                         .arg((document.size() + 1048575) / 1048576)
+                                         .arg(MaxDataFileSize / 1048576));
+    }
+    return writeFileAtomically(path, document);
 }
 
 Result<QString> keepFileAside(const QString& path, KeptCopyKind kind, const QDateTime& when) {
@@ -113,27 +153,12 @@ Result<QString> keepFileAside(const QString& path, KeptCopyKind kind, const QDat
     const QString base =
         source + keptSuffix(kind) + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QByteArray nativeSource = QFile::encodeName(source);
-    // After every copy kept in the same second, also one pruned already, so
-    // the names keep sorting by age.
-    const auto nameFor = [&base](int n) {
+    // After every copy of the kind there: its sequence is the highest.
+    const auto nameFor = [&base](qint64 n) {
         return n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
     };
-    int number = 1;
-    {
-        const QFileInfo baseInfo(base);
-        const QString baseName = baseInfo.fileName();
-        for (const QString& name :
-             QDir(baseInfo.absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden)) {
-            if (name == baseName) {
-                number = qMax(number, 2);
-            } else if (name.startsWith(baseName + QLatin1Char('-'))) {
-                bool isNumber = false;
-                const int n = QStringView(name).mid(baseName.size() + 1).toInt(&isNumber);
-                if (isNumber)
-                    number = qMax(number, n + 1);
-            }
-        }
-    }
+    const std::vector<KeptCopy> earlier = keptCopiesOf(source, kind);
+    qint64 number = earlier.empty() ? 1 : earlier.back().sequence + 1;
     QString target = nameFor(number);
     for (;;) {
         const QByteArray nativeTarget = QFile::encodeName(target);

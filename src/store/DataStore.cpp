@@ -1,10 +1,14 @@
 #include "store/DataStore.h"
 
 #include "support/AtomicFile.h"
+#include "support/FileError.h"
 #include "store/DataFile.h"
 #include "store/WriterLock.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace tally {
 
@@ -13,6 +17,11 @@ namespace {
 // A temporary file this old cannot belong to a save still running: saves
 // take milliseconds, and each holds the lock the sweep takes.
 constexpr std::chrono::seconds StaleTemporaryAge{60};
+
+Error unreadableFile(const QString& path) {
+    return Error{err::DataFileUnreadable,
+                 fileAccessError(path, QStringLiteral("the file does not load")).description};
+}
 
 } // namespace
 
@@ -80,50 +89,94 @@ void DataStore::sweepOnce() {
         sweepTemporaryFiles(m_dataFilePath, StaleTemporaryAge);
 }
 
-Status DataStore::applyChange(const Change& change) {
-    m_unsaved = nullptr;
-    Result<std::unique_ptr<WriterLock>> lock = WriterLock::acquire(lockFilePath(), LockPatience);
-    if (lock) {
-        if (!m_swept) {
-            m_swept = true;
-            sweepTemporaryFiles(m_dataFilePath, StaleTemporaryAge);
-        }
-        const std::optional<FileVersion> now = fileVersionAt(m_dataFilePath);
-        if (now && m_version != *now)
-            loadNewVersion(*now);
+Result<std::optional<FileVersion>> DataStore::examine() const {
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_dataFilePath).constData(), &st) == 0)
+        return std::optional<FileVersion>(FileVersion::of(st));
+    const int code = errno;
+    // No file yet is the empty list; anything else means the file may well
+    // hold rows that cannot be seen, and answering "none" would be a lie.
+    if (code == ENOENT)
+        return std::optional<FileVersion>();
+    return Error{err::DataFileUnexaminable,
+                 fileAccessError(m_dataFilePath, systemErrorText(code)).description};
+}
+
+Status DataStore::catchUp() {
+    Result<std::optional<FileVersion>> now = examine();
+    if (!now)
+        return now.error();
+    if (now.value() && m_version != *now.value()) {
+        sweepOnce();
+        loadNewVersion(*now.value());
     }
-    if (!change(m_items))
+    if (m_loadFailed)
+        return unreadableFile(m_dataFilePath);
+    return {};
+}
+
+// Under the lock: the rows as the file holds them now.
+Status DataStore::refreshLocked() {
+    if (!m_swept) {
+        m_swept = true;
+        sweepTemporaryFiles(m_dataFilePath, StaleTemporaryAge);
+    }
+    Result<std::optional<FileVersion>> now = examine();
+    if (!now)
+        return now.error();
+    if (now.value() && m_version != *now.value())
+        loadNewVersion(*now.value());
+    return {};
+}
+
+Status DataStore::refusedLossyFile() const {
+    if (m_lossyFile == LossyFile::KeepAside)
         return {};
-    if (!lock) {
-        m_unsaved = change;
+    if (m_loadFailed)
+        return unreadableFile(m_dataFilePath);
+    if (m_skippedRows > 0 && m_lossyFile == LossyFile::Refuse)
+        return Error{err::DataFileSkippedRows,
+                     QStringLiteral("%1: %2 rows could not be read and would be lost")
+                         .arg(m_dataFilePath)
+                         .arg(m_skippedRows)};
+    return {};
+}
+
+Result<ChangeResult> DataStore::apply(const ItemOperation& operation) {
+    Result<std::unique_ptr<WriterLock>> lock = WriterLock::acquire(lockFilePath(), m_lockPatience);
+    if (!lock)
         return lock.error();
-    }
-    Status written = writeLocked();
-    if (!written)
-        m_unsaved = change;
-    return written;
+    if (Status fresh = refreshLocked(); !fresh)
+        return fresh.error();
+    if (Status refused = refusedLossyFile(); !refused)
+        return refused.error();
+
+    // The change is made on a copy and saved from it: until the save is in
+    // place, the rows (and the window that shows them) hold none of it.
+    const std::unique_ptr<ItemCollection> draft = m_items.detachedCopy();
+    const ChangeResult result = applyOperation(*draft, operation);
+    if (!result.changed)
+        return result;
+    if (Status written = writeLocked(draft->items()); !written)
+        return written.error();
+    // The same operation on the same rows: the same rows, ids and result.
+    const ChangeResult committed = applyOperation(m_items, operation);
+    Q_ASSERT(committed.row == result.row && committed.item == result.item);
+    return committed;
+}
+
+ChangeResult DataStore::showUnsaved(const ItemOperation& operation) {
+    return applyOperation(m_items, operation);
 }
 
 Status DataStore::save() {
-    Result<std::unique_ptr<WriterLock>> lock = WriterLock::acquire(lockFilePath(), LockPatience);
+    Result<std::unique_ptr<WriterLock>> lock = WriterLock::acquire(lockFilePath(), m_lockPatience);
     if (!lock)
         return lock.error();
-    if (m_unsaved) {
-        const std::optional<FileVersion> now = fileVersionAt(m_dataFilePath);
-        // The rows hold the change already unless a fresh load replaced them.
-        if (now && m_version != *now && loadNewVersion(*now) == Poll::Loaded &&
-            !m_unsaved(m_items)) {
-            m_unsaved = nullptr;
-            return {};
-        }
-    }
-    Status written = writeLocked();
-    if (written)
-        m_unsaved = nullptr;
-    return written;
+    return writeLocked(m_items.items());
 }
 
-Status DataStore::writeLocked() {
+Status DataStore::writeLocked(const QVector<NumberItem>& items) {
     if (m_keep != KeepBeforeWrite::Nothing) {
         const KeepBeforeWrite keep = m_keep;
         // Reported once: should keeping fail, the next save goes on.
@@ -142,7 +195,7 @@ Status DataStore::writeLocked() {
                 kept.value();
         }
     }
-    if (Status written = writeDataFile(m_dataFilePath, m_items.items()); !written) {
+    if (Status written = writeDataFile(m_dataFilePath, items); !written) {
         // The file may be whatever it was: still the version that needs to be
         // kept, if it was one.
         return written;

@@ -4,33 +4,47 @@
 #include "vba/LocaleProfile.h"
 #include "store/FileVersion.h"
 #include "store/ItemCollection.h"
+#include "store/ItemOperation.h"
 
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <optional>
 
 namespace tally {
 
+namespace err {
+// Refusals of a change to a file that would lose what it holds, and a file
+// that cannot be examined at all: vbObjectError + 2, + 3, + 4.
+inline constexpr qint32 DataFileUnreadable = -2147221502;
+inline constexpr qint32 DataFileSkippedRows = -2147221501;
+inline constexpr qint32 DataFileUnexaminable = -2147221500;
+} // namespace err
+
 // The data file's procedures. reloadIfChanged is the change watch's poll;
-// applyChange is how every change reaches the file: one writer at a time
-// (WriterLock), on the rows as the file holds them now, so several copies of
-// the program (or a command line) on one file keep every step. The window
-// owns the timer and the dialogs. Qt Core only: a process without a window
-// uses it the same way with an ItemCollection of its own.
+// apply is how every change reaches the file, as one transaction: one writer
+// at a time (WriterLock), on the rows as the file holds them now, so several
+// copies of the program (or a command line) on one file keep every step, and
+// a change that fails leaves nothing of itself behind. The window owns the
+// timer and the dialogs. Qt Core only: a process without a window uses it
+// the same way with an ItemCollection of its own.
 class DataStore : public QObject {
     Q_OBJECT
 public:
     using FileTime = std::filesystem::file_time_type;
-    // A change to the rows: returns true when it changed something to save.
-    using Change = std::function<bool(ItemCollection&)>;
     enum class Poll {
         Unreadable, // the file could not be queried: nothing changed
         Unchanged,  // same version as last seen: the file was not read
         Loaded,     // new version, file loaded, collection replaced
         LoadFailed, // new version, file did not load: rows kept, red state
+    };
+    // What a change does with a file that did not load, or loaded without
+    // some of its rows. Writing over it keeps it aside first (keepFileAside).
+    enum class LossyFile {
+        KeepAside,       // write over either (the window, which tells the user)
+        Refuse,          // refuse both (a command line)
+        DropSkippedRows, // refuse a file that did not load, write over skipped rows
     };
     // How long a change waits for another writer before it fails.
     static constexpr std::chrono::milliseconds LockPatience{2000};
@@ -40,6 +54,8 @@ public:
 
     const QString& dataFilePath() const { return m_dataFilePath; }
     QString lockFilePath() const;
+    void setLossyFile(LossyFile policy) { m_lossyFile = policy; }
+    void setLockPatience(std::chrono::milliseconds patience) { m_lockPatience = patience; }
     // The version of the file last loaded, failed to load or saved.
     const std::optional<FileVersion>& lastVersion() const { return m_version; }
     // Its modification time (the clock's epoch before the first one).
@@ -57,23 +73,33 @@ public:
     // FileVersion) differs from the last one seen. The first call also sweeps
     // temporary files a killed save left, when no other writer is busy.
     Poll reloadIfChanged();
+    // A reader's catch-up before it answers: reloadIfChanged, then an Error
+    // when the file exists but cannot be examined (a symbolic link loop, a
+    // folder closed to us: err::DataFileUnexaminable) or the version on disk
+    // did not load (err::DataFileUnreadable). A missing file is no error.
+    Status catchUp();
 
-    // Applies one change under the writers' lock: takes the lock, reloads
+    // The one change path, a transaction: takes the writers' lock, reloads
     // when the file changed since it was last seen (the usual model reset),
-    // runs change on the fresh rows and, when it returns true, saves and
-    // records the file's version, then releases the lock. Returns the lock's
-    // or the save's Error. On an error the rows keep the change, and save()
-    // (the window's Retry) writes it again, applied afresh if the file
-    // changed meanwhile.
-    Status applyChange(const Change& change);
+    // applies the operation to a copy of those rows, saves the copy, and only
+    // then makes the same change to the rows (one change signal) and records
+    // the file's version; the lock is released last. An operation that
+    // changes nothing (its row gone, a step at the bound, a copy) saves
+    // nothing. On any Error (the lock's, the save's, a file this store's
+    // LossyFile refuses) the rows hold nothing of the operation, so applying
+    // it again is a new transaction on fresh rows, never a second copy.
+    Result<ChangeResult> apply(const ItemOperation& operation);
 
-    // Writes the rows under the writers' lock. After a failed applyChange
-    // whose file has changed since, the file is reloaded and that change
-    // applied again first, so no other writer's step is lost; otherwise the
-    // rows are written as they are. Before the first write over a file that
-    // failed to load or skipped rows, that file is kept beside it
-    // (keepFileAside); a failure to keep it is reported once, and the next
-    // save goes on without it.
+    // The window's one exception: after the user cancelled a change that
+    // failed, the change stays shown in the rows, unsaved. The change watch
+    // treats the rows as before: a new version of the file replaces them, and
+    // otherwise the next change saves them with its own.
+    ChangeResult showUnsaved(const ItemOperation& operation);
+
+    // Writes the rows as they are under the writers' lock. Before the first
+    // write over a file that failed to load or skipped rows, that file is
+    // kept beside it (keepFileAside); a failure to keep it is reported once,
+    // and the next save goes on without it.
     Status save();
 
 Q_SIGNALS:
@@ -83,7 +109,10 @@ private:
     enum class KeepBeforeWrite { Nothing, Unreadable, SkippedRows };
 
     Poll loadNewVersion(const FileVersion& seen);
-    Status writeLocked();
+    Result<std::optional<FileVersion>> examine() const;
+    Status refreshLocked();
+    Status refusedLossyFile() const;
+    Status writeLocked(const QVector<NumberItem>& items);
     void sweepOnce();
     void setLoadFailed(bool failed);
 
@@ -97,8 +126,8 @@ private:
     // The version on disk (m_version) must be kept aside before it is
     // replaced. Cleared by any new version and by a kept copy.
     KeepBeforeWrite m_keep = KeepBeforeWrite::Nothing;
-    // The change whose save failed, to apply again on fresh rows.
-    Change m_unsaved;
+    LossyFile m_lossyFile = LossyFile::KeepAside;
+    std::chrono::milliseconds m_lockPatience = LockPatience;
     QString m_unreadableCopyPath;
     QString m_skippedRowsCopyPath;
 };

@@ -21,9 +21,28 @@ QVector<NumberItem> ItemCollection::items() const {
     return out;
 }
 
+std::unique_ptr<ItemCollection> ItemCollection::detachedCopy() const {
+    auto copy = std::make_unique<ItemCollection>();
+    copy->m_collator = m_collator;
+    copy->m_rows = m_rows;
+    copy->m_nextId = m_nextId;
+    return copy;
+}
+
 int ItemCollection::rowOf(RowId id) const {
     for (int i = 0; i < count(); ++i) {
         if (m_rows.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+int ItemCollection::rowOf(RowId id, const NumberItem& item) const {
+    if (const int row = rowOf(id); row >= 0)
+        return row;
+    for (int i = 0; i < count(); ++i) {
+        const NumberItem& other = m_rows.at(i).item;
+        if (other.name == item.name && other.copyFormat == item.copyFormat)
             return i;
     }
     return -1;

@@ -6,12 +6,13 @@
 #include <QCollator>
 #include <QLocale>
 #include <QVector>
+#include <memory>
 
 namespace tally {
 
 // All items as rows in ascending name order, as a table model of their
-// data: the name and the value as text, the action columns empty (the
-// number list adds its headers and captions). One collation serves adding,
+// data: the name and the value as text (the number list adds its headers and
+// its action cells). One collation serves adding,
 // renaming and loading: locale-aware and case-insensitive. Rows with equal
 // names keep the order they arrived in (a new row goes after its equals).
 //
@@ -22,7 +23,7 @@ namespace tally {
 class ItemCollection : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NameColumn = 0, ValueColumn, CopyColumn, IncColumn, DecColumn, ColumnCount };
+    enum Column { NameColumn = 0, ValueColumn, ColumnCount };
     using RowId = quint64;
 
     explicit ItemCollection(const QLocale& collationLocale = QLocale(), QObject* parent = nullptr);
@@ -34,6 +35,10 @@ public:
     RowId rowId(int row) const { return m_rows.at(row).id; }
     // The row that carries the id, or -1 when it is gone.
     int rowOf(RowId id) const;
+    // The same item found again after the rows changed under it: the row
+    // with its id, else the first with its name and copy format (its value
+    // may have changed meanwhile), else -1.
+    int rowOf(RowId id, const NumberItem& item) const;
 
     // Remove all rows.
     void clear();
@@ -49,6 +54,11 @@ public:
     int setItem(int row, const NumberItem& item);
     // Set the value; the row keeps its place.
     void setValue(int row, qint32 value);
+
+    // A copy of the rows with their ids, apart from any view: a change is
+    // made on it first and reaches these rows only once it is saved. The
+    // same changes on both then give the same rows and the same new ids.
+    std::unique_ptr<ItemCollection> detachedCopy() const;
 
     // Name order: true when a sorts before b.
     bool nameLess(const QString& a, const QString& b) const;

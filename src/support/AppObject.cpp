@@ -10,8 +10,6 @@ AppObject builtAppObject() {
     AppObject app;
     app.title = QString::fromUtf8(appinfo::Title);
     app.titlePrefix = QString::fromUtf8(appinfo::TitlePrefix);
-    app.productName = QString::fromUtf8(appinfo::ProjectName);
-    app.exeName = QString::fromUtf8(appinfo::Executable);
     app.version = QString::fromUtf8(appinfo::Version);
     app.versionText = QString::fromUtf8(appinfo::VersionText);
     app.description = QString::fromUtf8(appinfo::Description);
@@ -25,8 +23,6 @@ AppObject publishAppObject() {
     QCoreApplication::setApplicationName(app.title);
     QCoreApplication::setApplicationVersion(app.version);
     QCoreApplication::setOrganizationName(app.organization);
-    if (QCoreApplication::instance())
-        app.path = QCoreApplication::applicationDirPath();
     return app;
 }
 

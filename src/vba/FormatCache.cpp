@@ -90,6 +90,13 @@ FormatCache::get(const QString& pattern, const LocaleProfile& locale, int firstD
     return m_last;
 }
 
+void FormatCache::clear() {
+    m_entries.clear();
+    m_bytes = 0;
+    m_last.reset();
+    m_lastKey = {};
+}
+
 FormatCache& FormatCache::forThisThread() {
     thread_local FormatCache cache;
     return cache;

@@ -37,6 +37,11 @@ public:
 
     static FormatCache& forThisThread();
 
+    // Forgets every entry. For harnesses that must end each run with the heap
+    // as they found it (a fuzzer's leak check re-runs any input after which
+    // more blocks are allocated than before).
+    void clear();
+
 private:
     struct Key {
         QString pattern;

@@ -5,6 +5,7 @@
 
 #include "FuzzCheck.h"
 #include "vba/Format.h"
+#include "vba/FormatCache.h"
 #include "vba/FormatCompiler.h"
 #include "vba/FormatRender.h"
 
@@ -58,5 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(bytes <= MaxOutputBytes, "%lld bytes of output for value %d (%s)",
                    static_cast<long long>(bytes), value, qPrintable(locale->name));
     }
+    // Each input leaves the heap as it found it. An input after which more
+    // blocks stay allocated than before makes libFuzzer run it again under a
+    // full leak scan of the heap, which took the rate from thousands of
+    // inputs a second to a few dozen; the cache's own bounds are the unit
+    // tests' and the benchmark's to check.
+    vba::fmt::FormatCache::forThisThread().clear();
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the program as a desktop would meet it: the desktop entry and the
 # AppStream data validate, `cpack -G DEB` builds a package with its library
-# dependencies, and that package installs, starts, stops on SIGTERM and
+# dependencies that lintian passes, and that package installs (with its
+# manual page and bash completion working), starts, stops on SIGTERM and
 # removes cleanly.
 #
 # Usage: package_test.sh <source dir> <build dir>
@@ -52,6 +53,18 @@ for size in 16 32 48 256; do
         || fail "$png is not a ${size}x$size PNG: $(file -b "$png")"
 done
 
+step "license"
+grep -qx 'SPDX-License-Identifier: GPL-3.0-or-later' "$src/LICENSE" || fail "LICENSE names no GPL-3.0-or-later"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" \
+    || fail "the metainfo's project_license is not GPL-3.0-or-later"
+
+step "the changelog's latest entry is this version"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+release=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[[ -n "$version" && -n "$release" ]] || fail "no version in $build/CPackConfig.cmake"
+head -n1 "$src/packaging/debian/changelog" | grep -qF "tallyroll ($version-$release) " \
+    || fail "packaging/debian/changelog does not begin with an entry for $version-$release"
+
 step "read-me in the build tree beside bin/"
 cmp "$src/src/resources/doc/tallyroll-readme.ru.html" \
     "$build/share/doc/tallyroll/tallyroll-readme.ru.html"
@@ -94,9 +107,33 @@ for path in /usr/bin/tallyroll \
         /usr/share/icons/hicolor/48x48/apps/tallyroll.png \
         /usr/share/icons/hicolor/256x256/apps/tallyroll.png \
         /usr/share/dbus-1/services/$app_id.service \
-        /usr/share/doc/tallyroll/tallyroll-readme.ru.html; do
+        /usr/share/doc/tallyroll/tallyroll-readme.ru.html \
+        /usr/share/doc/tallyroll/copyright \
+        /usr/share/doc/tallyroll/changelog.Debian.gz \
+        /usr/share/man/man1/tallyroll.1.gz \
+        /usr/share/bash-completion/completions/tallyroll \
+        /usr/share/lintian/overrides/tallyroll; do
     grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
+
+step "the long description reads right"
+dpkg-deb -f "$deb" Description >"$work/description"
+cat "$work/description"
+if awk 'length($0) > 80 { exit 1 }' "$work/description"; then :; else
+    fail "a line of the description is longer than 80 characters"
+fi
+grep -qF '"INV-"000000' "$work/description" || fail "the format example is mangled"
+
+step "lintian"
+# Prints nothing when the package is clean; each tag kept on purpose is
+# overridden, with its reason, in packaging/debian/lintian-overrides.
+# Its standard error only says that it runs as root, which CI does.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err" \
+    || { cat "$work/lintian.log" "$work/lintian.err"; fail "lintian fails the package"; }
+if [[ -s "$work/lintian.log" ]]; then
+    cat "$work/lintian.log"
+    fail "lintian reports on the package"
+fi
 if grep -v -e '^/usr/' -e '^/$' "$work/contents"; then
     fail "the package installs outside /usr"
 fi
@@ -130,6 +167,21 @@ if [[ ! -f /usr/share/doc/tallyroll/tallyroll-readme.ru.html ]]; then
         || fail "the read-me is missing after install"
     echo "note: dpkg is set to leave out /usr/share/doc here; the read-me was not unpacked"
 fi
+
+step "the installed manual page and bash completion"
+# Some minimal images tell dpkg to leave out /usr/share/man; then only the
+# package's copy of the page can be checked.
+if [[ -f /usr/share/man/man1/tallyroll.1.gz ]]; then
+    bash "$src/tests/package/manual_test.sh" /usr/bin/tallyroll tallyroll
+else
+    grep -rqs 'path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg.d/ \
+        || fail "the manual page is missing after install"
+    echo "note: dpkg is set to leave out /usr/share/man here; checking the package's page"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/tallyroll.1.gz \
+        | gzip -dc >"$work/tallyroll.1"
+    bash "$src/tests/package/manual_test.sh" /usr/bin/tallyroll "$work/tallyroll.1"
+fi
+bash "$src/tests/package/completion_test.sh" --installed /usr/bin
 
 step "the installed program runs on a display and ends on SIGTERM"
 home="$work/home"

@@ -131,8 +131,9 @@ void TestHostileFiles::boundedOutcome_data() {
         << testing::deepNesting(100000) << int(Outcome::Refused) << QVector<NumberItem>{};
 
     const QString sevenMiB(7 * 1024 * 1024, QLatin1Char('n'));
+    // Longer than a name may be: the row is skipped (and counted), cheaply.
     QTest::newRow("7 MiB attributes") << testing::wideAttributes(sevenMiB) << int(Outcome::Loaded)
-                                      << QVector<NumberItem>{{sevenMiB, 5, sevenMiB}};
+                                      << QVector<NumberItem>{};
     const QVector<NumberItem> many{{QStringLiteral("many"), 3, {}}};
     // Up to the cap, with markup characters inside the values; one more is
     // refused.
@@ -224,7 +225,7 @@ void TestHostileFiles::externalReferencesNeverOpened_data() {
         << QByteArray(
                "<Tallybook xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"%1\" "
                "parse=\"text\"/><NumberItem Name=\"a\" Value=\"1\"/></Tallybook>")
-        << true;
+        << false; // refused for its namespace declaration
 }
 
 void TestHostileFiles::externalReferencesNeverOpened() {

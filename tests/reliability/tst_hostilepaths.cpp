@@ -35,11 +35,8 @@ struct stat statOf(const QString& path, bool follow = false) {
     return st;
 }
 
-DataStore::Change adding(const QString& name) {
-    return [name](ItemCollection& items) {
-        items.add(NumberItem{name, 1, {}});
-        return true;
-    };
+tally::ItemOperation adding(const QString& name) {
+    return tally::ItemOperation::add(NumberItem{name, 1, {}});
 }
 
 QStringList keptCopies(const QString& folder, const QString& kind) {
@@ -84,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(store.loadFailed());
         QCOMPARE(store.reloadIfChanged(), Poll::Unchanged);
 
-        QVERIFY(store.applyChange(adding(u"mine"_s)).ok());
+        QVERIFY(store.apply(adding(u"mine"_s)).ok());
         QVERIFY(S_ISREG(statOf(path).st_mode));
         QCOMPARE(tally::readDataFile(path, Locale).value(),
                  (QVector<NumberItem>{{u"mine"_s, 1, {}}}));
@@ -98,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(keptStat.st_mode & S_IFMT, before.st_mode & S_IFMT);
 
         // The file is the program's own now: the next save keeps nothing.
-        QVERIFY(store.applyChange(adding(u"more"_s)).ok());
+        QVERIFY(store.apply(adding(u"more"_s)).ok());
         QCOMPARE(keptCopies(dir.path(), u"unreadable"_s).size(), 1);
     }
 
@@ -120,11 +117,11 @@ private Q_SLOTS:
             QCOMPARE(store.skippedRows(), 1);
             QCOMPARE(items.count(), 1);
 
-            QVERIFY(store.applyChange(adding(u"new"_s)).ok());
+            QVERIFY(store.apply(adding(u"new"_s)).ok());
             QCOMPARE(readBytes(store.skippedRowsCopyPath()), bytes);
             QCOMPARE(store.skippedRows(), 0);
             // Once kept, later saves keep nothing more.
-            QVERIFY(store.applyChange(adding(u"newer"_s)).ok());
+            QVERIFY(store.apply(adding(u"newer"_s)).ok());
             QCOMPARE(keptCopies(dir.path(), u"skipped-rows"_s).size(),
                      qMin(round + 1, tally::MaxKeptCopies));
         }
@@ -148,7 +145,7 @@ private Q_SLOTS:
         DataStore store(items, path, Locale);
         QCOMPARE(store.reloadIfChanged(), Poll::LoadFailed);
         QVERIFY(tally::writeDataFile(path, {{u"good"_s, 3, {}}}).ok());
-        QVERIFY(store.applyChange(adding(u"mine"_s)).ok());
+        QVERIFY(store.apply(adding(u"mine"_s)).ok());
         QCOMPARE(items.count(), 2);
         QVERIFY(store.unreadableCopyPath().isEmpty());
         QVERIFY(keptCopies(dir.path(), u"unreadable"_s).isEmpty());

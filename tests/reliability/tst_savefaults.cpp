@@ -11,9 +11,13 @@
 #include "helpers/CiSkip.h"
 #include "helpers/FileBytes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace tally;
 using tally::testing::readBytes;
@@ -42,6 +46,7 @@ class TestSaveFaults : public QObject {
 private Q_SLOTS:
     void faultWhileSaving_data();
     void faultWhileSaving();
+    void fileSizeLimitFailsTheCommand();
 };
 
 void TestSaveFaults::faultWhileSaving_data() {
@@ -138,3 +143,39 @@ void TestSaveFaults::faultWhileSaving() {
 
 QTEST_MAIN(TestSaveFaults)
 #include "tst_savefaults.moc"
+
+// Under `ulimit -f 0` a command that saves fails with its message and status
+// 1, as for any failed save: it is not ended by the signal the limit raises.
+void TestSaveFaults::fileSizeLimitFailsTheCommand() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("data/Duskfield/Tallyroll"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + QString::fromLatin1(DataFileName);
+    QVERIFY(writeDataFile(path, {{QStringLiteral("X"), 4, {}}}).ok());
+    const QByteArray before = readBytes(path);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    // No session bus: the command works on the file itself.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    QProcess command;
+    command.setProcessEnvironment(env);
+    command.setChildProcessModifier([] {
+        // The signal as a shell leaves it, whatever this test process set.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    command.start(QStringLiteral(TALLYROLL_EXE), {QStringLiteral("raise"), QStringLiteral("X")});
+    QVERIFY(command.waitForFinished(60000));
+    QCOMPARE(command.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(command.exitCode(), 1);
+    QVERIFY(!command.readAllStandardError().trimmed().isEmpty());
+    QCOMPARE(readBytes(path), before);
+}

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void parses();
     void refuses_data();
     void refuses();
+    void dropUnreadableRowsOnSteps();
     void helpNamesEveryCommand();
     void versionComesFromTheBuild();
 };
@@ -33,6 +34,8 @@ void TestCommandLine::parses_data() {
     QTest::newRow("Qt's own option: the tray")
         << QStringList{S("-platform"), S("xcb")} << CommandKind::StartTray << QString() << false
         << false;
+    QTest::newRow("--autostart: the tray")
+        << QStringList{S("--autostart")} << CommandKind::StartTray << QString() << false << false;
     QTest::newRow("list") << QStringList{S("list")} << CommandKind::List << QString() << false
                           << false;
     QTest::newRow("get keeps case and spaces")
@@ -67,6 +70,7 @@ void TestCommandLine::parses() {
     QTEST(line.name, "name");
     QTEST(line.copy, "copy");
     QTEST(line.needsProgram(), "needsProgram");
+    QCOMPARE(line.fromAutostart, arguments.value(0) == S("--autostart"));
 }
 
 void TestCommandLine::refuses_data() {
@@ -85,7 +89,11 @@ void TestCommandLine::refuses_data() {
         << QStringList{S("copy"), S("a"), S("--copy")} << S("\"--copy\"");
     QTest::newRow("unknown option on raise")
         << QStringList{S("raise"), S("a"), S("-c")} << S("\"-c\"");
+    QTest::newRow("--drop-unreadable-rows on get")
+        << QStringList{S("get"), S("a"), S("--drop-unreadable-rows")}
+        << S("\"--drop-unreadable-rows\"");
     QTest::newRow("--help with more") << QStringList{S("--help"), S("list")} << S("\"list\"");
+    QTest::newRow("--autostart with more") << QStringList{S("--autostart"), S("show")} << S("\"show\"");
     QTest::newRow("--version with more") << QStringList{S("--version"), S("x")} << S("\"x\"");
 }
 
@@ -96,6 +104,21 @@ void TestCommandLine::refuses() {
     QVERIFY(!line.ok());
     QVERIFY2(line.usageError.contains(reasonPart), qPrintable(line.usageError));
     QVERIFY(!line.usageError.contains(QLatin1Char('\n')));
+}
+
+// Only the commands that write the file take it; it asks nothing of the
+// program.
+void TestCommandLine::dropUnreadableRowsOnSteps() {
+    const CommandLine raise = parseCommandLine({S("raise"), S("--drop-unreadable-rows"), S("a")});
+    QVERIFY2(raise.ok(), qPrintable(raise.usageError));
+    QCOMPARE(raise.name, S("a"));
+    QVERIFY(raise.dropUnreadableRows);
+    QVERIFY(!raise.needsProgram());
+    const CommandLine lower =
+        parseCommandLine({S("lower"), S("a"), S("--copy"), S("--drop-unreadable-rows")});
+    QVERIFY(lower.ok() && lower.copy && lower.dropUnreadableRows);
+    QVERIFY(!parseCommandLine({S("raise"), S("a")}).dropUnreadableRows);
+    QVERIFY(helpText().contains(S("--drop-unreadable-rows")));
 }
 
 void TestCommandLine::helpNamesEveryCommand() {

@@ -4,12 +4,14 @@
 #include "cli/FileCommands.h"
 #include "store/DataFile.h"
 #include "store/DataStore.h"
+#include "store/WriterLock.h"
 #include "helpers/FileBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 // After QTest: its templates use the name S.
 #include "helpers/TextLiterals.h"
 
@@ -48,6 +50,12 @@ private Q_SLOTS:
     void noFileIsAnEmptyList();
     void theProgramsCommandsNeedTheProgram();
     void aCommandAndTheWindowBothCount();
+    void aBusyLockIsNotANameFailure();
+    void anUnusableLockIsItsOwnFailure_data();
+    void anUnusableLockIsItsOwnFailure();
+    void skippedRowsAreNotDroppedUnlessAsked();
+    void anUnexaminableFileIsAnError_data();
+    void anUnexaminableFileIsAnError();
 
 private:
     QString write(const QVector<NumberItem>& items);
@@ -204,13 +212,119 @@ void TestFileCommands::aCommandAndTheWindowBothCount() {
     for (int round = 0; round < 50; ++round) {
         FileCommands command(m_path, locale());
         QVERIFY(command.step(S("Счёт"), StepDirection::Up, false).ok());
-        const Status saved = applyToDataFile(window, [](ItemCollection& items) {
-            items.setValue(0, items.item(0).value + 1);
-            return true;
-        });
+        const Result<ChangeResult> saved = window.apply(
+            ItemOperation::step(windowRows.rowId(0), windowRows.item(0), StepDirection::Up));
         QVERIFY(saved.ok());
+        QCOMPARE(saved.value().item.value, 10 + 2 * (round + 1));
     }
     QCOMPARE(fileItems(m_path), (QVector<NumberItem>{{S("Счёт"), 110, QString()}}));
+}
+
+// Another program holds the data file: the step says so and changes
+// nothing; a read still answers.
+void TestFileCommands::aBusyLockIsNotANameFailure() {
+    QCOMPARE(write({{S("X"), 0, QString()}}), QString());
+    const QByteArray before = readBytes(m_path);
+    FileCommands commands(m_path, locale());
+    commands.store().setLockPatience(std::chrono::milliseconds(0));
+    Result<std::unique_ptr<WriterLock>> held =
+        WriterLock::acquire(commands.store().lockFilePath(), std::chrono::milliseconds(0));
+    QVERIFY(held.ok());
+    const CommandOutcome outcome = commands.step(S("X"), StepDirection::Up, false);
+    QCOMPARE(outcome.failure, CommandFailure::DataFileBusy);
+    QCOMPARE(outcome.message, S("файл данных ") + m_path + S(" занят другой программой"));
+    QCOMPARE(readBytes(m_path), before);
+    QCOMPARE(commands.get(S("X")).text, S("0"));
+    held.value().reset();
+    QCOMPARE(commands.step(S("X"), StepDirection::Up, false).text, S("1"));
+}
+
+// A lock path that is no lock file: its own failure, every time, never
+// "no such item"; a read still answers.
+void TestFileCommands::anUnusableLockIsItsOwnFailure_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << S("folder");
+    QTest::newRow("named pipe") << S("fifo");
+    QTest::newRow("link to /dev/null") << S("devnull");
+}
+
+void TestFileCommands::anUnusableLockIsItsOwnFailure() {
+    QFETCH(QString, kind);
+    QCOMPARE(write({{S("X"), 0, QString()}}), QString());
+    const QByteArray before = readBytes(m_path);
+    const QString lock = m_path + S(".lock");
+    if (kind == S("folder"))
+        QVERIFY(QDir().mkdir(lock));
+    else if (kind == S("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(S("/dev/null"), lock));
+    FileCommands commands(m_path, locale());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const CommandOutcome outcome = commands.step(S("X"), StepDirection::Up, false);
+        QCOMPARE(outcome.failure, CommandFailure::LockUnusable);
+        QVERIFY2(outcome.message.startsWith(S("нельзя использовать файл блокировки ") + lock),
+                 qPrintable(outcome.message));
+    }
+    QCOMPARE(readBytes(m_path), before);
+    QCOMPARE(commands.get(S("X")).text, S("0"));
+}
+
+// Rows the reader skipped (a value beyond the range, a negative one) would
+// vanish with the next save: the command refuses, as for a file that does
+// not load, unless told to drop them; then the old file is kept beside it.
+void TestFileCommands::skippedRowsAreNotDroppedUnlessAsked() {
+    const QByteArray withBadRows =
+        "<Tallybook><NumberItem Name=\"X\" Value=\"1\" CopyFormat=\"\"/>"
+        "<NumberItem Name=\"big\" Value=\"2147483648\" CopyFormat=\"\"/>"
+        "<NumberItem Name=\"neg\" Value=\"-5\" CopyFormat=\"\"/></Tallybook>";
+    QVERIFY(writeBytes(m_path, withBadRows));
+    {
+        FileCommands commands(m_path, locale());
+        const CommandOutcome refused = commands.step(S("X"), StepDirection::Up, false);
+        QCOMPARE(refused.failure, CommandFailure::FileFailed);
+        QVERIFY2(refused.message.startsWith(S("файл данных ") + m_path + S(": ")) &&
+                     refused.message.contains(S("--drop-unreadable-rows")),
+                 qPrintable(refused.message));
+        QCOMPARE(readBytes(m_path), withBadRows);
+        // Reading them is no loss: get answers.
+        QCOMPARE(commands.get(S("X")).text, S("1"));
+    }
+    FileCommands dropping(m_path, locale(), true);
+    const CommandOutcome stepped = dropping.step(S("X"), StepDirection::Up, false);
+    QVERIFY2(stepped.ok(), qPrintable(stepped.message));
+    QCOMPARE(stepped.text, S("2"));
+    QCOMPARE(fileItems(m_path), (QVector<NumberItem>{{S("X"), 2, QString()}}));
+    const QString kept = dropping.store().skippedRowsCopyPath();
+    QVERIFY(kept.startsWith(m_path + S(".skipped-rows-")));
+    QCOMPARE(readBytes(kept), withBadRows);
+}
+
+// A data file that cannot be examined may well hold rows: an error, not an
+// empty list.
+void TestFileCommands::anUnexaminableFileIsAnError_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symbolic link loop") << S("loop");
+    QTest::newRow("a file where its folder should be") << S("notdir");
+}
+
+void TestFileCommands::anUnexaminableFileIsAnError() {
+    QFETCH(QString, kind);
+    QString path = m_path;
+    if (kind == S("loop")) {
+        QVERIFY(QFile::link(m_path, m_path));
+    } else {
+        QVERIFY(writeBytes(m_dir->filePath(S("folder")), "x"));
+        path = m_dir->filePath(S("folder/")) + QString::fromUtf8(DataFileName);
+    }
+    FileCommands commands(path, locale());
+    for (const CommandOutcome& outcome :
+         {commands.list(), commands.get(S("X")), commands.step(S("X"), StepDirection::Up, false)}) {
+        QCOMPARE(outcome.failure, CommandFailure::FileFailed);
+        QVERIFY2(outcome.message.startsWith(S("файл данных ") + path + S(": ")),
+                 qPrintable(outcome.message));
+        QVERIFY(outcome.items.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileCommands)

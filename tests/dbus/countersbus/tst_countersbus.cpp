@@ -5,14 +5,17 @@
 #include "dbus/CountersClient.h"
 #include "dbus/CountersService.h"
 #include "dbus/ProgramStart.h"
+#include "store/DataFile.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 // After QTest: its templates use the name S.
 #include "helpers/TextLiterals.h"
 
@@ -65,7 +68,10 @@ private Q_SLOTS:
     void commandsReachTheProgram();
     void failuresComeBackNamed_data();
     void failuresComeBackNamed();
+    void overlongNamesGoNoFurther();
     void introspectionShowsTheSignatures();
+    void changesWaitForTheRunningChange();
+    void aCallWaitingTooLongIsAnsweredBusy();
     void secondProgramCannotTakeTheName();
     void noProgramIsUnreachable();
     void startProgramWaitsBoundedForTheName();
@@ -74,6 +80,7 @@ private:
     QProcess m_daemon;
     QString m_address;
     std::unique_ptr<FakeProgram> m_program;
+    std::unique_ptr<ChangeRunner> m_runner;
     std::unique_ptr<CountersService> m_service;
     int m_connections = 0;
     QString m_serverName;
@@ -101,7 +108,8 @@ void TestCountersBus::init() {
     QDBusConnection server = QDBusConnection::connectToBus(m_address, m_serverName);
     QVERIFY(server.isConnected());
     m_program = std::make_unique<FakeProgram>();
-    m_service = std::make_unique<CountersService>(*m_program);
+    m_runner = std::make_unique<ChangeRunner>();
+    m_service = std::make_unique<CountersService>(*m_program, *m_runner);
     QCOMPARE(m_service->publish(server), QString());
     QVERIFY(QDBusConnection::connectToBus(m_address, m_clientName).isConnected());
 }
@@ -162,6 +170,12 @@ void TestCountersBus::failuresComeBackNamed_data() {
                                  << S("io.github.duskfield.tallyroll.Error.CopyFailed");
     QTest::newRow("file failed") << CommandFailure::FileFailed
                                  << S("io.github.duskfield.tallyroll.Error.FileFailed");
+    QTest::newRow("data file busy") << CommandFailure::DataFileBusy
+                                    << S("io.github.duskfield.tallyroll.Error.DataFileBusy");
+    QTest::newRow("lock unusable") << CommandFailure::LockUnusable
+                                   << S("io.github.duskfield.tallyroll.Error.LockUnusable");
+    QTest::newRow("program busy") << CommandFailure::ProgramBusy
+                                  << S("io.github.duskfield.tallyroll.Error.ProgramBusy");
 }
 
 void TestCountersBus::failuresComeBackNamed() {
@@ -186,6 +200,34 @@ void TestCountersBus::failuresComeBackNamed() {
     QCOMPARE(outcome.message, S("нет элемента \"Счёт\""));
 }
 
+// A name longer than any item can have is answered "no such item" where it
+// enters, by the service and by the command line, and never passed on.
+void TestCountersBus::overlongNamesGoNoFurther() {
+    const QString overlong(tally::MaxItemTextLength + 1, u'n');
+    for (const char* method : {"Get", "Raise", "Lower", "Copy"}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            S("io.github.duskfield.tallyroll"), S("/io/github/duskfield/tallyroll"),
+            S("io.github.duskfield.tallyroll.Counters"), QLatin1String(method));
+        call << overlong;
+        if (QByteArray(method) == "Raise" || QByteArray(method) == "Lower")
+            call << false;
+        const QDBusMessage reply = QDBusConnection(m_clientName).call(call, QDBus::BlockWithGui);
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), S("io.github.duskfield.tallyroll.Error.NoSuchItem"));
+        QVERIFY(reply.errorMessage().size() < 100);
+    }
+    const CommandLine line = parseCommandLine({S("raise"), overlong});
+    QVERIFY(line.ok());
+    CountersClient client{QDBusConnection(m_clientName)};
+    QCOMPARE(runCommand(client, line).failure, CommandFailure::NoSuchItem);
+    QVERIFY(m_program->calls.isEmpty());
+    // At the bound the name still goes through.
+    m_program->next = CommandOutcome::success(S("1"));
+    QVERIFY(runCommand(client, parseCommandLine({S("get"), overlong.left(tally::MaxItemTextLength)}))
+                .ok());
+    QCOMPARE(m_program->calls.size(), 1);
+}
+
 void TestCountersBus::introspectionShowsTheSignatures() {
     QDBusMessage call = QDBusMessage::createMethodCall(
         S("io.github.duskfield.tallyroll"), S("/io/github/duskfield/tallyroll"),
@@ -204,12 +246,68 @@ void TestCountersBus::introspectionShowsTheSignatures() {
                  method);
 }
 
+namespace {
+
+QDBusPendingCall callAsync(const QString& connection, const char* method,
+                           const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(bus::ServiceName), QString::fromLatin1(bus::ObjectPath),
+        S("io.github.duskfield.tallyroll.Counters"), QString::fromLatin1(method));
+    message.setArguments(arguments);
+    return QDBusConnection(connection).asyncCall(message, bus::CallTimeoutMs);
+}
+
+} // namespace
+
+// A change call that arrives while another change (or its Retry/Cancel box)
+// is in progress is not run there: it waits, and the waiting calls run one
+// after another, in order, once that change is over. Reads are answered at
+// once.
+void TestCountersBus::changesWaitForTheRunningChange() {
+    m_program->next = CommandOutcome::success(S("7"));
+    std::optional<ChangeRunner::Turn> running;
+    running.emplace(*m_runner);
+    QDBusPendingCall first = callAsync(m_clientName, "Raise", {S("a"), false});
+    QDBusPendingCall second = callAsync(m_clientName, "Show", {});
+    QTRY_COMPARE(m_runner->queued(), 2);
+    // A read goes by: it changes nothing.
+    QCOMPARE(CountersClient(QDBusConnection(m_clientName)).get(S("b")).text, S("7"));
+    QCOMPARE(m_program->calls, QStringList{S("get b")});
+    QVERIFY(!first.isFinished() && !second.isFinished());
+
+    m_program->calls.clear();
+    running.reset();
+    QTRY_VERIFY(first.isFinished() && second.isFinished());
+    QCOMPARE(m_program->calls, (QStringList{S("raise a"), S("show")}));
+    QVERIFY(!first.isError());
+    QCOMPARE(first.reply().arguments().value(0).toString(), S("7"));
+    QVERIFY(!second.isError());
+    QCOMPARE(m_runner->queued(), 0);
+    QVERIFY(!m_runner->busy());
+}
+
+void TestCountersBus::aCallWaitingTooLongIsAnsweredBusy() {
+    m_runner->setQueueWaitLimit(std::chrono::milliseconds(50));
+    {
+        const ChangeRunner::Turn running(*m_runner);
+        QDBusPendingCall call = callAsync(m_clientName, "Lower", {S("a"), true});
+        // Answered while the other change still runs.
+        QTRY_VERIFY(call.isFinished());
+        QVERIFY(call.isError());
+        QCOMPARE(failureFromBusErrorName(call.error().name()), CommandFailure::ProgramBusy);
+        QVERIFY(call.error().message().contains(S("занята")));
+    }
+    QTest::qWait(20);
+    QVERIFY(m_program->calls.isEmpty());
+}
+
 void TestCountersBus::secondProgramCannotTakeTheName() {
     const QString name = S("second-program");
     QDBusConnection second = QDBusConnection::connectToBus(m_address, name);
     FakeProgram program;
     {
-        CountersService service(program);
+        ChangeRunner runner;
+        CountersService service(program, runner);
         QVERIFY(service.publish(second).contains(S("io.github.duskfield.tallyroll")));
     }
     QDBusConnection::disconnectFromBus(name);

@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(autostart.isAutostartEnabled());
         const auto args = splitExec(unescapeString(execLine(autostart.entryPath())));
         QVERIFY(args);
-        QCOMPARE(*args, QStringList{program()});
+        QCOMPARE(*args, (QStringList{program(), QStringLiteral("--autostart")}));
     }
 
     void execNamesExactlyTheProgram_data() {
@@ -294,7 +294,8 @@ private Q_SLOTS:
         QVERIFY2(!raw.isEmpty(), "expected exactly one Exec line");
         const auto args = splitExec(unescapeString(raw));
         QVERIFY2(args, qPrintable(raw));
-        QCOMPARE(*args, QStringList{path});
+        // The program, then the option that keeps a second start at log-in silent.
+        QCOMPARE(*args, (QStringList{path, QStringLiteral("--autostart")}));
         // TryExec is a plain string: the path itself.
         const auto keys = tally::desktop::entry::readMainGroup(readBytes(autostart.entryPath()));
         QCOMPARE(keys.value(QStringLiteral("TryExec")), path);

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <functional>
 
@@ -32,6 +33,7 @@ struct Seen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     bool pixmapShown = false;
+    int width = 0;
 };
 
 // How the user answers the dialog.
@@ -62,6 +64,7 @@ void answerNextModal(Seen& seen, Answer answer) {
         timer->stop();
         timer->deleteLater();
         seen.title = modal->windowTitle();
+        seen.width = modal->width();
         for (QLabel* label : modal->findChildren<QLabel*>()) {
             if (!label->text().isEmpty())
                 seen.texts << label->text();
@@ -212,6 +215,20 @@ private Q_SLOTS:
         QCOMPARE(englishButtons(seen.buttons), QStringList());
     }
 
+    // A short text (a preview of "000042") must not leave the caption
+    // elided to "Pl…ll": the box is at least as wide as its caption.
+    void shortTextKeepsTheCaptionWhole() {
+        Seen seen;
+        answerNextModal(seen, Answer::ClickOk);
+        QtMessageBoxService().showMessage(nullptr, QStringLiteral("42"),
+                                          MessageIcon::Information);
+        QCOMPARE(seen.title, m_title);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(seen.width > QFontMetrics(bold).horizontalAdvance(m_title) + 100,
+                 qPrintable(QString::number(seen.width)));
+    }
+
     void titleFollowsTheApplicationName() {
         const QString before = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(QStringLiteral("Другое имя"));
@@ -288,12 +305,39 @@ private Q_SLOTS:
             QVERIFY2(messages.calls.at(0).text.contains(f), qPrintable(f));
     }
 
-    void readMeThatCannotBeOpenedIsReported() {
+    // A desktop without a viewer for HTML files: the read-me comes up in a
+    // window of the program's own, and nobody is told of a failure.
+    void readMeWithoutAViewerShowsInAWindowOfItsOwn() {
+        QTemporaryDir tmp;
+        QFile file(tmp.filePath(QStringLiteral("tallyroll-readme.ru.html")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><head><title>Справка тест</title></head>"
+                   "<body><h1>Счётчики</h1><p>Клавиша F1.</p></body></html>");
+        file.close();
+        fakes::FakeMessageBox messages;
+        ReadMeOpener readMe(&messages, {tmp.path()}, [](const QUrl&) { return false; });
+        QVERIFY(readMe.openReadMe());
+        QVERIFY(messages.calls.isEmpty());
+        QTextBrowser* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("readMeWindow") && w->isVisible())
+                shown = qobject_cast<QTextBrowser*>(w);
+        }
+        QVERIFY(shown);
+        QVERIFY(shown->toPlainText().contains(QStringLiteral("Клавиша F1.")));
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Справка тест"));
+        QVERIFY(shown->isReadOnly());
+        delete shown;
+    }
+
+    void readMeThatCannotBeShownAtAllIsReported() {
         QTemporaryDir tmp;
         QFile file(tmp.filePath(QStringLiteral("tallyroll-readme.ru.html")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         fakes::FakeMessageBox messages;
-        ReadMeOpener readMe(&messages, {tmp.path()}, [](const QUrl&) { return false; });
+        ReadMeOpener readMe(
+            &messages, {tmp.path()}, [](const QUrl&) { return false; },
+            [](const QString&) { return false; });
         QVERIFY(!readMe.openReadMe());
         QCOMPARE(messages.calls.size(), 1);
         QVERIFY(messages.calls.at(0).text.contains(tmp.path()));

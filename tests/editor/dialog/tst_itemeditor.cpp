@@ -122,6 +122,16 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
+    // A name or copy format typed or pasted stops at the length every other
+    // way in takes too.
+    void boxesTakeNoMoreThanTheLengthBound() {
+        open(true, true);
+        for (const char* name : {"txtItemName", "txtItemCopyFormat"}) {
+            box(name)->setText(QString(tally::MaxItemTextLength + 10, u'x'));
+            QCOMPARE(box(name)->text().size(), tally::MaxItemTextLength);
+        }
+    }
+
     void setItemFillsBoxesCaptionAndFocus_data() {
         QTest::addColumn<bool>("newItem");
         QTest::addColumn<bool>("titleClicked");
@@ -161,7 +171,8 @@ private Q_SLOTS:
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(m_dialog->font().family(), u"Tahoma"_s);
+        // The desktop's face, not one a Linux desktop may lack.
+        QCOMPARE(m_dialog->font().family(), QApplication::font().family());
         QCOMPARE(m_dialog->font().pointSize(), 9);
 
         const struct {

@@ -1,4 +1,5 @@
 #include "editor/HistoryList.h"
+#include "store/DataFile.h"
 #include "helpers/FileBytes.h"
 #include "helpers/FileSizeCap.h"
 
@@ -122,6 +123,18 @@ private Q_SLOTS:
         QCOMPARE(h.entries(), numbered(1, 25));
     }
 
+    // An entry longer than a box takes is not kept, typed or from the file:
+    // it would only cost time in every popup.
+    void entriesPastTheLengthBoundLeftOut() {
+        const QString longest(tally::MaxItemTextLength, u'y');
+        const QString tooLong(tally::MaxItemTextLength + 1, u'z');
+        writeRaw("[\"" + tooLong.toUtf8() + "\",\"" + longest.toUtf8() + "\"]");
+        HistoryList h = loaded();
+        QCOMPARE(h.entries(), QStringList{longest});
+        h.add(tooLong);
+        QCOMPARE(h.entries(), QStringList{longest});
+    }
+
     void missingFileIsAnEmptyHistory() {
         bool ok = false;
         const HistoryList h = loaded(&ok);
@@ -204,7 +217,10 @@ private Q_SLOTS:
 
         // The same history saved again over its own file, and the write
         // fails part way: the file grows past what the process may write.
-        h.add(QString(entryLength, QLatin1Char('x')));
+        // Entries as long as one may be, as many as make up entryLength.
+        for (int i = 0; i * tally::MaxItemTextLength < entryLength; ++i)
+            h.add(QString(tally::MaxItemTextLength - 3, QLatin1Char('x')) +
+                  QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
         bool saved = true;
         {
             const tally::testing::FileSizeCap cap(1024);

@@ -3,6 +3,7 @@
 // opens, the keys that move through the rows select the row they land on,
 // and a data file that cannot be read is announced as well as painted red.
 
+#include "mainwindow/ItemActions.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/NumberList.h"
 #include "mainwindow/harness/WindowHarness.h"
@@ -53,14 +54,14 @@ void TestAccess::toolbarButtonsAreNamedAfterTheirCommands() {
                                   u"Удалить элемент"_s};
     QStringList names;
     for (const ItemCommandInfo& info : itemCommands()) {
-        QAction* action = h.window->toolbar()->button(info.command);
+        QAction* action = h.window->itemActions()->action(info.command);
         auto* button = qobject_cast<QToolButton*>(h.window->toolbar()->widgetForAction(action));
         QVERIFY(button);
         names << spokenName(button);
         // The picture stays the button's only face; the tooltip, key
         // included, is what the reader adds on request.
-        QVERIFY(button->text().isEmpty());
-        QCOMPARE(spokenDescription(button), QString::fromUtf8(info.tooltip));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(spokenDescription(button), action->toolTip());
     }
     QCOMPARE(names, expected);
 }
@@ -114,7 +115,7 @@ void TestAccess::listHasTheFocusWhenTheWindowOpens() {
     // its key on the list.
     for (const ItemCommandInfo& info : itemCommands()) {
         QWidget* button =
-            h.window->toolbar()->widgetForAction(h.window->toolbar()->button(info.command));
+            h.window->toolbar()->widgetForAction(h.window->itemActions()->action(info.command));
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "mainwindow/ListContextMenu.h"
 #include "mainwindow/MainCommands.h"
+#include "mainwindow/ItemActions.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/harness/WindowHarness.h"
 
@@ -183,11 +184,11 @@ void TestCommands::toolbar() {
         if (a->isSeparator())
             continue;
         QCOMPARE(a->toolTip(), tips.at(i));
-        QVERIFY(a->text().isEmpty());
         QVERIFY(!a->icon().isNull());
         QVERIFY(a->isEnabled());
         auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(a));
         QVERIFY(button);
+        // The picture is the button's only face.
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
     }
     QCOMPARE(tb->iconSize(), QSize(24, 24));
@@ -223,7 +224,7 @@ void TestCommands::toolbarButtons() {
     h.fake.messageBox.answers = {QMessageBox::Cancel};
     const std::optional<ItemCommand> command = itemCommandNamed(name);
     QVERIFY(command);
-    QAction* button = h.window->toolbar()->button(*command);
+    QAction* button = h.window->itemActions()->action(*command);
     QVERIFY(button);
     QCOMPARE(button->objectName(), name);
     const Effects effects(h);
@@ -262,9 +263,11 @@ void TestCommands::gridMenuEntries() {
     QCOMPARE(menu->actions().size(), 9);
     for (int separator : {1, 4, 7})
         QVERIFY(menu->actions().at(separator)->isSeparator());
-    QAction* entry = menu->entry(command);
+    QAction* entry = h.window->itemActions()->action(command);
     QCOMPARE(menu->actions().at(index), entry);
     QCOMPARE(entry->text(), caption);
+    // The toolbar shows the very same action.
+    QVERIFY(h.window->toolbar()->actions().contains(entry));
     // No accelerator: the keys are the window's.
     QVERIFY(entry->shortcut().isEmpty());
     const Effects effects(h);
@@ -294,7 +297,7 @@ void TestCommands::gridMenuEnabledStates() {
         for (int i : {0, 2, 3, 5, 6, 8})
             enabled << menu->actions().at(i)->isEnabled();
         // Choosing "add" from the menu reaches the command.
-        menu->entry(ItemCommand::Add)->trigger();
+        h.window->itemActions()->action(ItemCommand::Add)->trigger();
         menu->close();
     });
     const Effects effects(h);
@@ -302,6 +305,10 @@ void TestCommands::gridMenuEnabledStates() {
     QTRY_VERIFY(popped);
     QCOMPARE(enabled, (QList<bool>{true, onRow, onRow, onRow, onRow, onRow}));
     QCOMPARE(effects.seen(), QStringLiteral("editor new"));
+    // The toolbar shares the entries; once the menu is gone its buttons are
+    // all enabled again.
+    for (QAction* a : h.window->toolbar()->actions())
+        QVERIFY(a->isEnabled());
 }
 
 void TestCommands::doubleClick_data() {
@@ -524,7 +531,7 @@ void TestCommands::ctrlCopiesRaisedValueAfterSave() {
     QCOMPARE(h.fake.beep.beeps, 1);
 
     // Whatever started the command.
-    h.window->toolbar()->button(ItemCommand::Raise)->trigger();
+    h.window->itemActions()->action(ItemCommand::Raise)->trigger();
     QCOMPARE(clipboard.text, QStringLiteral("043"));
     QCOMPARE(clipboard.fileAtCopy.at(0).value, 43);
     QCOMPARE(h.fileItems().at(0).value, 43);

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -29,12 +31,61 @@ constexpr QFileDevice::Permissions OwnerReadWrite = QFileDevice::ReadOwner |
                                                     QFileDevice::WriteOwner |
                                                     QFileDevice::ReadUser | QFileDevice::WriteUser;
 
+// Each UTF-16 code unit in the byte order asked for, no byte order mark.
+QByteArray utf16Units(const QString& text, bool bigEndian) {
+    QByteArray out;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
 // A row tag with one attribute more than a tag may have.
 QByteArray atTheCapPlusOne() {
     QByteArray tag = "<NumberItem Name='a' Value='1'";
     for (int i = 3; i <= 65; ++i)
         tag += " x" + QByteArray::number(i) + "='v'";
     return tag + "/>";
+}
+
+// writeDataFile in a child process running as the user nobody, for the
+// faults that permission bits cause: root passes them. The folder is lent to
+// that user for the time being.
+tally::Status writeAsUnprivilegedUser(const QString& folder, const QString& path,
+                                      const Items& items) {
+    constexpr uid_t Nobody = 65534;
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (::chown(nativeFolder.constData(), Nobody, Nobody) != 0)
+        return tally::Status{};
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return tally::Status{};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        qint32 number = -1;
+        if (::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0 &&
+            ::geteuid() == Nobody) {
+            const tally::Status st = tally::writeDataFile(path, items);
+            number = st.ok() ? 0 : st.error().number;
+        }
+        const bool sent = ::write(pipeFds[1], &number, sizeof number) == sizeof number;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    qint32 number = -1;
+    const bool received = ::read(pipeFds[0], &number, sizeof number) == sizeof number;
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    [[maybe_unused]] const int restored = ::chown(nativeFolder.constData(), 0, 0);
+    // A child that could not become nobody reports success, which fails the
+    // test rather than passing it unseen.
+    if (!received || number <= 0)
+        return tally::Status{};
+    return tally::Error{number, u"written as nobody"_s};
 }
 
 } // namespace
@@ -113,14 +164,11 @@ private Q_SLOTS:
             << Items{{u"top"_s, 2, {}}};
         QTest::newRow("other elements, attributes, text and comments ignored")
             << book("<!-- note --><Other Name='x' Value='1'/>text<?pi data?>"
-                    "<NumberItem Extra='y' CopyFormat='f' Value='3' Name='n' other:Name='no' "
-                    "xmlns:other='urn:x'/><numberitem Name='case' Value='4'/>")
+                    "<NumberItem Extra='y' CopyFormat='f' Value='3' Name='n' xmlnsish='no'/>"
+                    "<numberitem Name='case' Value='4'/>")
             << Items{{u"n"_s, 3, u"f"_s}};
         QTest::newRow("another root holds nothing")
             << QByteArray("<Book><NumberItem Name='a' Value='1'/></Book>") << Items{};
-        QTest::newRow("root in a namespace holds nothing")
-            << QByteArray("<Tallybook xmlns='urn:x'><NumberItem Name='a' Value='1'/></Tallybook>")
-            << Items{};
         QTest::newRow("byte order mark and CDATA")
             << QByteArray("\xEF\xBB\xBF<Tallybook><![CDATA[<NumberItem Name='x' Value='1'/>]]>"
                           "<NumberItem Name='y' Value='2'/></Tallybook>")
@@ -139,6 +187,16 @@ private Q_SLOTS:
         utf16.append(reinterpret_cast<const char*>(utf16Doc.utf16()), utf16Doc.size() * 2);
         QTest::newRow("UTF-16 declared, with its byte order mark")
             << utf16 << Items{{u"ы"_s, 2, {}}};
+        const QString beDoc = u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>"
+                              u"<Tallybook><NumberItem Name=\"b\" Value=\"3\"/></Tallybook>"_s;
+        QTest::newRow("UTF-16BE declared over big-endian bytes without a mark")
+            << utf16Units(beDoc, true) << Items{{u"b"_s, 3, {}}};
+        const QString longest(tally::MaxItemTextLength, u'&');
+        QTest::newRow("name and format at the length bound")
+            << book("<NumberItem Name='" + QByteArray("&amp;").repeated(longest.size()) +
+                    "' Value='1' CopyFormat='" + QByteArray("&gt;").repeated(longest.size()) +
+                    "'/>")
+            << Items{{longest, 1, QString(tally::MaxItemTextLength, u'>')}};
     }
     void readerRules() {
         QFETCH(QByteArray, document);
@@ -164,6 +222,15 @@ private Q_SLOTS:
         QTest::newRow("a document of another kind")
             << QByteArray("<Book><NumberItem Name='a' Value='1'/></Book>") << 0 << 1;
         QTest::newRow("an empty book") << book("") << 0 << 0;
+        // A name or copy format no box could take: skipped like any row the
+        // program cannot hold, so the file is kept before a save drops it.
+        const QByteArray overBound(tally::MaxItemTextLength + 1, 'n');
+        QTest::newRow("name or copy format over the length bound")
+            << book("<NumberItem Name='" + overBound + "' Value='1'/>"
+                    "<NumberItem Name='f' Value='1' CopyFormat='" + overBound + "'/>"
+                    "<NumberItem Name='  " + overBound.left(tally::MaxItemTextLength) + "  ' "
+                    "Value='1'/>")
+            << 1 << 2;
     }
     void skippedRowsCounted() {
         QFETCH(QByteArray, document);
@@ -236,6 +303,23 @@ private Q_SLOTS:
         QTest::newRow("UTF-16 declared over single bytes")
             << QByteArray("<?xml version='1.0' encoding='UTF-16'?><Tallybook/>");
         QTest::newRow("65 attributes on a tag") << book(atTheCapPlusOne());
+        // The declaration switches the parser to the other byte order: the
+        // scan before parsing would see CJK text where the parser sees tags.
+        QTest::newRow("UTF-16LE declared over big-endian bytes")
+            << utf16Units(u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?>"_s, true) +
+                   utf16Units(QString::fromLatin1(book(atTheCapPlusOne())), false);
+        QTest::newRow("UTF-16BE declared after a little-endian mark")
+            << QByteArray("\xFF\xFE") +
+                   utf16Units(u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><Tallybook/>"_s,
+                              false);
+        // The program writes no namespaces; the parser's work for each grows
+        // with the depth it is declared at.
+        QTest::newRow("a namespace declared on a row")
+            << book("<NumberItem Name='n' Value='1' other:Name='no' xmlns:other='urn:x'/>");
+        QTest::newRow("a default namespace on the root")
+            << QByteArray("<Tallybook xmlns='urn:x'><NumberItem Name='a' Value='1'/></Tallybook>");
+        QTest::newRow("a namespace declared after a line break")
+            << book("<a\n\txmlns:p = 'urn:x'/><NumberItem Name='a' Value='1'/>");
         QTest::newRow("nested past the depth bound")
             << book(QByteArray("<a>").repeated(tally::MaxDataElementDepth) +
                     QByteArray("</a>").repeated(tally::MaxDataElementDepth));
@@ -246,6 +330,17 @@ private Q_SLOTS:
         const auto parsed = tally::parseDataDocument(document, Locale);
         QVERIFY(!parsed.ok());
         QCOMPARE(parsed.error().number, tally::err::FileError);
+    }
+
+    // A load that runs past its budget stops and fails, whatever the reason
+    // it was slow.
+    void loadPastItsBudgetRefused() {
+        const QByteArray rows = book(QByteArray("<NumberItem Name='a' Value='1'/>").repeated(200000));
+        const auto loaded = tally::loadDataDocument(rows, Locale, std::chrono::milliseconds(0));
+        QVERIFY(!loaded.ok());
+        QCOMPARE(loaded.error().number, tally::err::FileError);
+        QVERIFY(loaded.error().description.contains(u"too long"_s));
+        QVERIFY(tally::loadDataDocument(rows, Locale).ok());
     }
 
     void depthWithinBoundLoads() {
@@ -285,7 +380,8 @@ private Q_SLOTS:
         QTest::newRow("no-break space inside") << u"a\u00A0b"_s;
         QTest::newRow("delete and C1 controls") << u"a\u007Fb\u0080c\u009F"_s;
         QTest::newRow("a format with quotes and backslash") << u"\"INV-\"000000\\-yyyy"_s;
-        QTest::newRow("long") << QString(100000, u'ж');
+        QTest::newRow("as long as a name or format may be")
+            << QString(tally::MaxItemTextLength, u'ж');
     }
     void roundTrip() {
         QFETCH(QString, text);
@@ -358,6 +454,34 @@ private Q_SLOTS:
         QVERIFY(parsed.error().description.contains(u"too large"_s));
     }
 
+    // Rows whose document would be larger than a file the reader takes are
+    // refused before anything is written: a save never leaves a file that
+    // the next start cannot read.
+    void saveOverTheSizeBoundRefused() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Numbers.v2.XML"_s);
+        const QByteArray old = tally::serializeDataDocument({{u"old"_s, 1, {}}});
+        QVERIFY(writeBytes(path, old));
+        // Every '>' is written as "&gt;": four bytes for one character.
+        Items rows;
+        const QString wide(tally::MaxItemTextLength, u'>');
+        for (int i = 0; qint64(i) * 2 * 4 * wide.size() <= tally::MaxDataFileSize; ++i)
+            rows.push_back(NumberItem{wide.left(wide.size() - 6) + u"%1"_s.arg(i, 6), i, wide});
+        const tally::Status written = tally::writeDataFile(path, rows);
+        QVERIFY(!written.ok());
+        QCOMPARE(written.error().number, tally::err::FileError);
+        QVERIFY(written.error().description.contains(u"16 MiB"_s));
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"Numbers.v2.XML"_s});
+        // A few rows fewer fit within the bound: they save and read back whole.
+        rows.resize(rows.size() - 8);
+        QVERIFY(tally::writeDataFile(path, rows).ok());
+        const auto reread = tally::readDataFile(path, Locale);
+        QVERIFY(reread.ok());
+        QCOMPARE(reread.value().size(), rows.size());
+    }
+
     void writeCreatesOwnerOnlyFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Numbers.v2.XML"_s);
@@ -412,12 +536,11 @@ private Q_SLOTS:
             FileSizeCap cap(1024);
             written = tally::writeDataFile(path, Items(big.begin(), big.begin() + 50));
         } else {
-            if (geteuid() == 0)
-                QSKIP("running as root: permission bits do not stop writes");
             QVERIFY(writeBytes(path, old));
             QVERIFY(
                 QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            written = tally::writeDataFile(path, big);
+            written = ::geteuid() == 0 ? writeAsUnprivilegedUser(dir.path(), path, big)
+                                       : tally::writeDataFile(path, big);
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);
         }
@@ -429,6 +552,34 @@ private Q_SLOTS:
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                      .size(),
                  1);
+    }
+
+    // The copy just kept is the newest whatever time the earlier ones carry
+    // in their names (a clock that was ahead): pruning never removes it.
+    void keptCopyOutlivesCopiesFromALaterClock() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Numbers.v2.XML"_s);
+        QVERIFY(writeBytes(path, "<Tallybook>"));
+        const QDateTime ahead(QDate(2031, 1, 1), QTime(9, 0, 0));
+        QStringList earlier;
+        for (int i = 0; i < tally::MaxKeptCopies; ++i) {
+            const auto kept = tally::keepUnreadableFile(path, ahead.addSecs(i));
+            QVERIFY(kept.ok());
+            earlier << kept.value();
+        }
+        QVERIFY(writeBytes(path, "<Tallybook><broken"));
+        const auto now =
+            tally::keepUnreadableFile(path, QDateTime(QDate(2026, 12, 15), QTime(14, 25, 1)));
+        QVERIFY(now.ok());
+        QCOMPARE(readBytes(now.value()), QByteArray("<Tallybook><broken"));
+        QVERIFY(!QFileInfo::exists(earlier.first())); // the first kept went
+        for (const QString& copy : earlier.mid(1))
+            QVERIFY(QFileInfo::exists(copy));
+        // Names that are not kept copies of the program are left alone.
+        QVERIFY(writeBytes(path + u".unreadable-notes.txt"_s, "mine"));
+        QVERIFY(tally::keepUnreadableFile(path, ahead).ok());
+        QVERIFY(QFileInfo::exists(path + u".unreadable-notes.txt"_s));
+        QVERIFY(QFileInfo::exists(now.value()));
     }
 
     void keepUnreadableFile() {

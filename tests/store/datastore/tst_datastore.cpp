@@ -269,6 +269,38 @@ private Q_SLOTS:
         QCOMPARE(keptCopies(f).size(), 2);
     }
 
+    // A transaction whose save fails leaves the rows exactly as they were, no
+    // change signalled; applying the same operation again once the fault is
+    // gone counts it once.
+    void failedTransactionLeavesNothing() {
+        Fixture f;
+        QVERIFY(writeBytes(f.path, BookAB));
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
+        const Items before = f.items.items();
+        const int row = 1; // b
+        const tally::ItemOperation step = tally::ItemOperation::step(
+            f.items.rowId(row), f.items.item(row), tally::StepDirection::Up);
+        // The save's rename cannot replace a folder that is not empty.
+        const QString aside = f.dir.filePath(u"aside"_s);
+        QVERIFY(QFile::rename(f.path, aside));
+        QVERIFY(QDir().mkpath(f.path + u"/inside"_s));
+        QSignalSpy changed(&f.items, &ItemCollection::dataChanged);
+        const auto failed = f.store.apply(step);
+        QVERIFY(!failed.ok());
+        QCOMPARE(f.items.items(), before);
+        QCOMPARE(changed.count(), 0);
+
+        QVERIFY(QDir(f.path).removeRecursively());
+        QVERIFY(QFile::rename(aside, f.path));
+        const auto saved = f.store.apply(step);
+        QVERIFY(saved.ok());
+        QCOMPARE(saved.value().item, (NumberItem{u"b"_s, 3, {}}));
+        QCOMPARE(tally::readDataFile(f.path, tally::vba::LocaleProfile::enUS()).value(),
+                 (Items{{u"a"_s, 1, u"f"_s}, {u"b"_s, 3, {}}}));
+        QCOMPARE(f.items.items(),
+                 tally::readDataFile(f.path, tally::vba::LocaleProfile::enUS()).value());
+    }
+
     void unreadableFileGoneBeforeSave() {
         Fixture f;
         QVERIFY(writeBytes(f.path, Broken));
