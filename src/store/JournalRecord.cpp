@@ -34,4 +34,41 @@ JournalEntry makeJournalEntry(JournalSource source, JournalAction action,
     return entry;
 }
 
+QVector<JournalEntry> journalEntriesOf(const ItemOperation& operation,
+                                       const std::optional<NumberItem>& before,
+                                       const ChangeResult& result,
+                                       const vba::LocaleProfile& locale) {
+    using Kind = ItemOperation::Kind;
+    if (!result.done())
+        return {};
+    const JournalSource source = operation.source;
+    switch (operation.kind) {
+    case Kind::Add:
+        return {makeJournalEntry(source, JournalAction::Add, std::nullopt, result.item, locale)};
+    case Kind::Edit:
+        // An edit whose row had gone added the item again.
+        return {makeJournalEntry(source, before ? JournalAction::Edit : JournalAction::Add, before,
+                                 result.item, locale)};
+    case Kind::Delete:
+        return {makeJournalEntry(source, JournalAction::Delete, result.item, std::nullopt, locale)};
+    case Kind::Step: {
+        QVector<JournalEntry> entries{makeJournalEntry(
+            source,
+            operation.direction == StepDirection::Up ? JournalAction::Raise : JournalAction::Lower,
+            before, result.item, locale)};
+        if (operation.copyAfterStep)
+            entries << makeJournalEntry(source, JournalAction::Copy, result.item, result.item,
+                                        locale);
+        return entries;
+    }
+    case Kind::RecordCopy: {
+        JournalEntry copied =
+            makeJournalEntry(source, JournalAction::Copy, result.item, result.item, locale);
+        copied.copyText = operation.copyText;
+        return {copied};
+    }
+    }
+    return {};
+}
+
 } // namespace tally
