@@ -60,6 +60,8 @@ private:
     // Runs the command through the runner: at once, or later with a
     // delayed reply carrying its text (hasText) or nothing.
     QString runInTurn(std::function<CommandOutcome()> command, bool hasText);
+    // Where the call being served comes from, for the journal.
+    JournalSource callerSource() const;
 
     CounterCommands& m_target;
     ChangeRunner& m_runner;
