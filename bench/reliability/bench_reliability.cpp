@@ -4,8 +4,9 @@
 // version (the rate the outside-changes race depends on). And the step race:
 // two command-line processes and the program, 1,000 steps in all with the
 // program's Retry and Cancel answered at random; StepsReportedOnce is 1 when
-// every step reported done is in the file exactly once and no number was
-// copied twice.
+// every step reported done is in the file exactly once, no number was
+// copied twice, and the journal holds one confirmed raise entry per step
+// done, chained, and one copy entry per copy (journal_raises, journal_copies).
 #include "reliability/HostileDocuments.h"
 #include "reliability/StepRace.h"
 #include "store/DataFile.h"
@@ -106,6 +107,8 @@ void BM_StepRace(benchmark::State& state) {
         state.counters["failed"] = result.failed;
         state.counters["boxes"] = result.boxes;
         state.counters["queued"] = result.queued;
+        state.counters["journal_raises"] = double(result.journalRaises.size());
+        state.counters["journal_copies"] = result.journalCopies;
     }
 }
 

@@ -56,6 +56,7 @@ private:
     QTemporaryDir m_dir;
     QString m_data;
     NoCommands m_commands;
+    ChangeRunner m_runner;
     std::unique_ptr<CountersService> m_service;
 
     QDBusMessage history(const QString& name, const QString& since, const QString& until) {
@@ -81,7 +82,7 @@ private Q_SLOTS:
         const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         QVERIFY(QDBusConnection::connectToBus(address, S("program")).isConnected());
         QVERIFY(QDBusConnection::connectToBus(address, S("client")).isConnected());
-        m_service = std::make_unique<CountersService>(m_commands);
+        m_service = std::make_unique<CountersService>(m_commands, m_runner);
         QCOMPARE(m_service->publish(QDBusConnection(S("program"))), QString());
         m_data = m_dir.filePath(S("Numbers.v2.XML"));
         m_service->setJournalDataFile(m_data);
