@@ -40,7 +40,8 @@ pids+=("$main_pid")
 wait_for 10 window_visible || { echo "the window did not show"; exit 1; }
 w=$(main_window)
 xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool mousemove --window "$w" 40 60 click 1
+xdotool mousemove --window "$w" 40 84 click 1
+xdotool key --window "$w" End
 echo "(window: \"+\", \"+\", \"-\", Ctrl+\"+\", Ctrl+Insert)"
 xdotool key --window "$w" plus && wait_for 5 holds 418
 xdotool key --window "$w" plus && wait_for 5 holds 419
