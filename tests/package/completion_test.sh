@@ -50,10 +50,14 @@ expect() {
 
 # The words are the line as typed: quotes and backslashes included.
 expect 'raise' -- ra
-expect $'list\nget\nraise\nlower\ncopy\nshow' -- ''
+expect $'list\nget\nraise\nlower\ncopy\nshow\nhistory' -- ''
 expect $'--help\n--version' -- -
 expect $'--copy\n--drop-unreadable-rows\n--' -- raise -
 expect '--' -- get -
+expect $'--since\n--until\n--csv\n--' -- history -
+# A date follows --since: nothing is offered, and it is no name.
+expect '' -- history --since ''
+expect $'Nettle\nNext\\ invoice' -- history --since 2026-01-01 Ne
 expect '' -- list ''
 expect $'Nettle\nNext\\ invoice' -- raise Ne
 expect 'Next\ invoice' -- get 'Next\ '
