@@ -194,12 +194,12 @@ void TestAccess::failedLoadIsAnnouncedAndCleared() {
     QCOMPARE(spokenDescription(h.list()), QString());
 
     h.writeRaw("<?xml version=\"1.0\"?><Tallybook><NumberItem Name=\"broken\"");
-    h.window->refreshTick();
+    h.tick();
     QVERIFY(h.window->isRed());
     QCOMPARE(spokenDescription(h.list()), kLoadFailed);
 
     h.writeFile({{u"Акты"_s, 5, u"0"_s}});
-    h.window->refreshTick();
+    h.tick();
     QVERIFY(!h.window->isRed());
     QCOMPARE(spokenDescription(h.list()), QString());
 }
