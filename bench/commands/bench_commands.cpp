@@ -5,7 +5,8 @@
 //    window to the new file renamed into place (the command returns after
 //    the save). Once with the data folder on disk (the save syncs the file
 //    before the rename), once on a memory file system (/dev/shm), where the
-//    sync costs nothing.
+//    sync costs nothing. The step's journal entry, appended and synced
+//    beside the data file before the save, is part of both timings.
 // 2. A reload of 100,000 items into the shown list (the tick that finds a
 //    new file time, with the list's layout and paint that follow) against
 //    the store's own reload of the same file into a collection no view

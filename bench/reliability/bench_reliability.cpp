@@ -4,8 +4,10 @@
 // version (the rate the outside-changes race depends on). And the step race:
 // two command-line processes and the program, 1,000 steps in all with the
 // program's Retry and Cancel answered at random; StepsReportedOnce is 1 when
-// every step reported done is in the file exactly once and no number was
-// copied twice. And how long the thread that polls the file stops answering
+// every step reported done is in the file exactly once, no number was
+// copied twice, and the journal holds one confirmed raise entry per step
+// done, chained, and one copy entry per copy (journal_raises, journal_copies).
+// And how long the thread that polls the file stops answering
 // while a 16 MiB file loads: the longest gap between 1 ms timer ticks, the
 // load on that thread itself (as the window loaded before) against the load
 // on a worker (the window's change watch now).
@@ -195,6 +197,8 @@ void BM_StepRace(benchmark::State& state) {
         state.counters["failed"] = result.failed;
         state.counters["boxes"] = result.boxes;
         state.counters["queued"] = result.queued;
+        state.counters["journal_raises"] = double(result.journalRaises.size());
+        state.counters["journal_copies"] = result.journalCopies;
     }
 }
 

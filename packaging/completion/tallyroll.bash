@@ -36,16 +36,17 @@ _tallyroll_unquote()
 
 _tallyroll()
 {
-    # shellcheck disable=SC2034 # prev is set by _init_completion, unused here
     local cur prev words cword
     _init_completion -n =: || return
 
-    local commands="list get raise lower copy show store"
+    local commands="list get raise lower copy show history store"
     local command="" after_dashes="" has_name="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
             --store) [[ -z $command ]] && ((i++)) ;; # its URL is no command
             --) [[ -n $command ]] && after_dashes=1 ;;
+            # history's dates are the next word, not a name.
+            --since | --until) [[ -z $after_dashes ]] && ((i++)) ;;
             -*) ;;
             *)
                 if [[ -z $command ]]; then
@@ -80,6 +81,11 @@ _tallyroll()
                 _filedir
             fi
             return
+            ;;
+        history)
+            # A date (YYYY-MM-DD) follows: nothing to offer.
+            [[ -z $after_dashes && ($prev == --since || $prev == --until) ]] && return
+            options="--since --until --csv --"
             ;;
         *) return ;;
     esac

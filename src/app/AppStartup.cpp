@@ -11,6 +11,8 @@
 #include "app/SessionEnd.h"
 #include "app/TrayResidence.h"
 #include "mainwindow/WindowCounterCommands.h"
+#include "store/DataFile.h"
+#include "support/PathUtils.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -80,6 +82,7 @@ int runApplication(int argc, char** argv, SecondStart secondStart) {
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);
     CountersService busService(busCommands, window.changeRunner());
+    busService.setJournalDataFile(joinedPath(g_dataDirectory, QString::fromUtf8(DataFileName)));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         if (const QString refused = busService.publish(bus); !refused.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "cli/StoreCommand.h"
+#include "cli/HistoryCommand.h"
 #include "support/AppObject.h"
 #include "support/TextUtils.h"
 
@@ -75,6 +76,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         first.size() > 1)
         return {};
 
+    if (first == QLatin1String("history"))
+        return parseHistoryCommand(arguments);
+
     const CommandWord* command = nullptr;
     for (const CommandWord& candidate : CommandWords) {
         if (first == QLatin1String(candidate.word))
@@ -139,6 +143,12 @@ QString helpText() {
         "  tallyroll store export [ФАЙЛ]  записать элементы сервера как файл данных\n"
         "  tallyroll --store АДРЕС КОМАНДА  команда с хранилищем АДРЕС: file или адрес\n"
         "                                 PostgreSQL (иначе TALLYROLL_STORE, Store/url)\n"
+        "  tallyroll history [ИМЯ] [--since ГГГГ-ММ-ДД] [--until ГГГГ-ММ-ДД] [--csv]\n"
+        "                                 журнал выданных номеров, старые записи первыми:\n"
+        "                                 время, пользователь, компьютер, источник,\n"
+        "                                 действие, имя, старое и новое значение, текст\n"
+        "                                 копирования, unconfirmed; даты местные,\n"
+        "                                 включительно; --csv - CSV с заголовком\n"
         "  tallyroll --help               эта справка\n"
         "  tallyroll --version            версия программы\n"
         "\n"
@@ -156,8 +166,8 @@ QString helpText() {
         "\n"
         "Код завершения: 0 - успех; 1 - элемента нет, имя носят несколько элементов,\n"
         "значение нельзя изменить (0 или 2147483647), файл данных занят другой\n"
-        "программой, файл блокировки нельзя использовать или ошибка файла; 2 - ошибка\n"
-        "в командной строке.\n");
+        "программой, файл блокировки нельзя использовать, ошибка файла или журнал\n"
+        "не читается; 2 - ошибка в командной строке.\n");
 }
 
 QString versionText() {
@@ -184,6 +194,7 @@ CommandOutcome runCommand(CounterCommands& commands, const CommandLine& line) {
     case CommandKind::Store:
     case CommandKind::Help:
     case CommandKind::Version:
+    case CommandKind::History:
         break;
     }
     return CommandOutcome::success({});

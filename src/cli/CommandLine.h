@@ -2,8 +2,10 @@
 
 #include "commands/CounterCommands.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tally {
 
@@ -23,6 +25,7 @@ enum class CommandKind {
     Copy,
     Show,
     Store, // store, store init, store import, store export
+    History, // the journal, read straight from its files
     Help,
     Version,
 };
@@ -42,6 +45,11 @@ struct CommandLine {
     StoreAction storeAction = StoreAction::Show;
     QString storeFile; // store import/export FILE
     bool replace = false; // store import --replace
+    // history: whether a name was given, the local dates (inclusive), --csv
+    bool nameGiven = false;
+    std::optional<QDate> since;
+    std::optional<QDate> until;
+    bool csv = false;
     // raise/lower --drop-unreadable-rows: a file that lost rows in the
     // reading may be written over (it is kept beside it first).
     bool dropUnreadableRows = false;

@@ -10,6 +10,7 @@
 #include "cli/StoreChoice.h"
 #include "cli/StoreCommand.h"
 #include "pgstore/StoreUrl.h"
+#include "cli/HistoryCommand.h"
 #include "store/DataFile.h"
 
 #include <QCoreApplication>
@@ -59,9 +60,25 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
     qInstallMessageHandler(quietMessages);
     QCoreApplication application(argc, argv);
     const AppObject app = publishAppObject();
-    QDBusConnection connection = QDBusConnection::sessionBus();
-
     const QString storeUrl = chosenStoreUrl(line.storeUrl, line.storeGiven);
+    if (line.kind == CommandKind::History) {
+        // The server keeps its journal in a table that history does not
+        // read yet: never the data file's journal in its place.
+        if (!isFileStoreUrl(storeUrl))
+            return fail(QString::fromUtf8(HistoryOnServerNotYet), ExitStatus::Failure);
+        // Read straight from the journal's files, whether the program runs
+        // or not: they are only ever appended to.
+        const QString folder = dataDirectoryPath(app.title, app.titlePrefix);
+        const ExitStatus status = printHistory(
+            joinedPath(folder, QString::fromUtf8(DataFileName)), line,
+            [](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout); },
+            [](const QString& warning) {
+                std::fflush(stdout);
+                write(stderr, QStringLiteral("tallyroll: ") + warning + QLatin1Char('\n'));
+            });
+        std::fflush(stdout);
+        return static_cast<int>(status);
+    }
     if (line.kind == CommandKind::Store) {
         const CommandOutcome stored =
             runStoreCommand(line, storeUrl, vba::LocaleProfile::current());
@@ -71,6 +88,7 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
         return static_cast<int>(ExitStatus::Success);
     }
 
+    QDBusConnection connection = QDBusConnection::sessionBus();
     CommandOutcome outcome;
     if (!isFileStoreUrl(storeUrl)) {
         // The server is the one place the counters live: the command goes

@@ -46,7 +46,8 @@ CommandOutcome FileCommands::step(const QString& name, StepDirection direction, 
     if (std::optional<CommandOutcome> failure = nameLookupFailure(name, match.count))
         return *failure;
     const Result<ChangeResult> stepped = m_store.apply(
-        ItemOperation::step(m_items.rowId(match.row), m_items.item(match.row), direction));
+        ItemOperation::step(m_items.rowId(match.row), m_items.item(match.row), direction)
+            .from(JournalSource::CommandLine));
     if (!stepped)
         return dataFileFailure(m_dataFilePath, stepped.error());
     return stepOutcome(name, direction, stepped.value(), m_locale);

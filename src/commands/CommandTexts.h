@@ -49,6 +49,8 @@ inline QString lockUnusableMessage(const QString& reason) {
     return QStringLiteral("нельзя использовать файл блокировки ") + reason;
 }
 inline constexpr char DataFileUnreadable[] = "не читается";
+inline constexpr char HistoryOnServerNotYet[] =
+    "history с хранилищем PostgreSQL пока не работает: журнал сервера - его таблица";
 inline constexpr char DataFileSkippedRows[] =
     "часть строк не прочитана, и запись их потеряет; записать без них: "
     "--drop-unreadable-rows";

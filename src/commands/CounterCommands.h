@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandOutcome.h"
+#include "store/JournalEntry.h"
 
 namespace tally {
 
@@ -17,6 +18,16 @@ public:
     virtual CommandOutcome step(const QString& name, StepDirection direction, bool copy) = 0;
     virtual CommandOutcome copy(const QString& name) = 0;
     virtual CommandOutcome show() = 0;
+
+    // Where the changes that follow come from, as the journal records them:
+    // whoever hands this object a caller's command says whose it is (the bus
+    // service its caller's, before each call). Ignored where the place is
+    // fixed (a command line on the file is always the command line).
+    void setSource(JournalSource source) { m_source = source; }
+    JournalSource source() const { return m_source; }
+
+private:
+    JournalSource m_source = JournalSource::DBus;
 };
 
 

@@ -55,6 +55,8 @@ CommandFailure failureFromBusErrorName(const QString& name) {
 void registerBusTypes() {
     qDBusRegisterMetaType<ListedItem>();
     qDBusRegisterMetaType<QList<ListedItem>>();
+    qDBusRegisterMetaType<HistoryRecord>();
+    qDBusRegisterMetaType<QList<HistoryRecord>>();
 }
 
 } // namespace tally

@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 // What the program's service and the command line's client share: the
 // names on the bus, the error names of the failures, and the one type of the
@@ -26,12 +27,26 @@ QString busErrorName(CommandFailure failure);
 // not ours (a timeout, a vanished service).
 CommandFailure failureFromBusErrorName(const QString& name);
 
-// Registers ListedItem and its list with the D-Bus type system: a(sis).
+// One entry of the journal as History answers it: the history's ten
+// columns, a(ssssssssss) for the list.
+struct HistoryRecord {
+    QStringList columns;
+};
+
+// History answers at most this many entries; a query that selects more is
+// refused (TooManyEntries), so no reply outgrows what the bus carries.
+inline constexpr int MaxHistoryReplyEntries = 100000;
+
+// Registers ListedItem and HistoryRecord and their lists with the D-Bus type
+// system: a(sis), a(ssssssssss).
 void registerBusTypes();
 
 } // namespace tally
 
 Q_DECLARE_METATYPE(tally::ListedItem)
+Q_DECLARE_METATYPE(tally::HistoryRecord)
 
 QDBusArgument& operator<<(QDBusArgument& argument, const tally::ListedItem& item);
 const QDBusArgument& operator>>(const QDBusArgument& argument, tally::ListedItem& item);
+QDBusArgument& operator<<(QDBusArgument& argument, const tally::HistoryRecord& record);
+const QDBusArgument& operator>>(const QDBusArgument& argument, tally::HistoryRecord& record);

@@ -4,7 +4,12 @@
 #include "commands/CommandTexts.h"
 #include "counters_adaptor.h"
 
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
+#include <QFileInfo>
+#include <QThread>
 
 namespace tally {
 
@@ -33,6 +38,8 @@ CountersService::CountersService(CounterCommands& target, ChangeRunner& runner,
 }
 
 CountersService::~CountersService() {
+    for (const std::unique_ptr<QThread>& reader : m_historyReaders)
+        reader->wait();
     if (!m_connection)
         return;
     m_connection->unregisterService(serviceName());
@@ -58,7 +65,28 @@ QString CountersService::reply(const CommandOutcome& outcome) {
     return outcome.text;
 }
 
+// A call from this program's own executable in another process is a
+// command line (`tallyroll raise` while the program runs); any other caller
+// is a script on the bus.
+JournalSource CountersService::callerSource() const {
+    if (!calledFromDBus())
+        return JournalSource::DBus;
+    const QDBusReply<uint> pid = connection().interface()->servicePid(message().service());
+    if (!pid.isValid() || qint64(pid.value()) == QCoreApplication::applicationPid())
+        return JournalSource::DBus;
+    const QString callerExe =
+        QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid.value())).symLinkTarget();
+    const QString ownExe = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    return !callerExe.isEmpty() && callerExe == ownExe ? JournalSource::CommandLine
+                                                       : JournalSource::DBus;
+}
+
 QString CountersService::runInTurn(std::function<CommandOutcome()> command, bool hasText) {
+    // The caller is known now; the command may run later, after others.
+    command = [this, source = callerSource(), command = std::move(command)] {
+        m_target.setSource(source);
+        return command();
+    };
     if (m_runner.idle()) {
         // Nothing runs or waits: at once, in a turn of its own.
         std::optional<CommandOutcome> outcome;

@@ -8,7 +8,11 @@
 #include <QDBusContext>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QThread;
 
 namespace tally {
 
@@ -34,23 +38,36 @@ public:
     // error text when either is refused (another copy holds the name).
     QString publish(QDBusConnection connection);
 
+    // The data file whose journal History reads; until it is set History
+    // answers an empty list.
+    void setJournalDataFile(const QString& dataFilePath);
+
     QList<ListedItem> List();
     QString Get(const QString& name);
     QString Raise(const QString& name, bool copy);
     QString Lower(const QString& name, bool copy);
     QString Copy(const QString& name);
     void Show();
+    // Read on a thread of its own and answered later, so the window and the
+    // other methods keep answering meanwhile (CountersServiceHistory.cpp).
+    QList<HistoryRecord> History(const QString& name, const QString& since,
+                                 const QString& until);
 
 private:
     // The one place a command's outcome becomes the call's answer.
     QString reply(const CommandOutcome& outcome);
+    void forgetFinishedReaders();
     // Runs the command through the runner: at once, or later with a
     // delayed reply carrying its text (hasText) or nothing.
     QString runInTurn(std::function<CommandOutcome()> command, bool hasText);
+    // Where the call being served comes from, for the journal.
+    JournalSource callerSource() const;
 
     CounterCommands& m_target;
     ChangeRunner& m_runner;
     std::optional<QDBusConnection> m_connection;
+    QString m_journalDataFile;
+    std::vector<std::unique_ptr<QThread>> m_historyReaders;
 };
 
 } // namespace tally

@@ -10,7 +10,9 @@
 #include "store/ItemLookup.h"
 #include "store/ValueRule.h"
 
+#include <QScopeGuard>
 #include <QWidget>
+#include <utility>
 
 namespace tally {
 
@@ -34,6 +36,10 @@ private:
 };
 
 MainCommands::MainCommands(Surface surface) : m_s(std::move(surface)) {}
+
+AppliedChange MainCommands::applyChange(const ItemOperation& operation, ChangeOrigin origin) {
+    return m_s.applyChange(operation.from(m_source), origin);
+}
 
 void MainCommands::execute(ItemCommand command) {
     // One change at a time: never one inside another's dialog.
@@ -72,7 +78,7 @@ void MainCommands::addItem() {
     const std::optional<NumberItem> added = m_s.runEditor(m_s.owner, NumberItem{}, true, true);
     if (!added)
         return;
-    m_s.applyChange(ItemOperation::add(*added), ChangeOrigin::User);
+    applyChange(ItemOperation::add(*added), ChangeOrigin::User);
 }
 
 void MainCommands::editItem(bool focusName) {
@@ -88,7 +94,7 @@ void MainCommands::editItem(bool focusName) {
         return;
 
     const AppliedChange edited =
-        m_s.applyChange(ItemOperation::edit(id, shown, *accepted), ChangeOrigin::User);
+        applyChange(ItemOperation::edit(id, shown, *accepted), ChangeOrigin::User);
     if (const std::optional<ChangeResult> now = edited.shown())
         m_s.list->selectRow(m_s.items->rowOf(now->row));
 }
@@ -111,7 +117,7 @@ void MainCommands::deleteItem() {
         return;
 
     const AppliedChange removed =
-        m_s.applyChange(ItemOperation::remove(id, shown), ChangeOrigin::User);
+        applyChange(ItemOperation::remove(id, shown), ChangeOrigin::User);
     // The list moves the selection to a neighbour of the removed row; the
     // next command must not act on an item the user never chose.
     if (const std::optional<ChangeResult> now = removed.shown(); now && now->done())
@@ -135,20 +141,24 @@ MainCommands::StepOutcome MainCommands::stepRow(ItemCollection::RowId id, const 
     StepOutcome outcome;
     // The step rule applies to the value the file holds now; a refused step
     // (at a bound) changes and saves nothing.
-    outcome.change = m_s.applyChange(ItemOperation::step(id, shown, direction), origin);
+    ItemOperation step = ItemOperation::step(id, shown, direction);
+    step.copyAfterStep = copyToo;
+    outcome.change = applyChange(step, origin);
     const std::optional<ChangeResult> now = outcome.change.shown();
     outcome.stepped = now && now->done();
     // The copy follows the save: its Retry/Cancel may stay open for long,
     // and no change waits on it.
     if (outcome.stepped && copyToo) {
         m_s.list->selectRow(m_s.items->rowOf(now->row));
-        outcome.copied = copyValue();
+        outcome.copied = copyValue(CopyRecord::WithTheStep);
     }
     return outcome;
 }
 
 MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const QString& name,
-                                                    bool alsoCopy) {
+                                                    bool alsoCopy, JournalSource source) {
+    const JournalSource own = std::exchange(m_source, source);
+    const auto restore = qScopeGuard([&] { m_source = own; });
     NamedOutcome outcome;
     const ExactNameMatch match = findExactName(*m_s.items, name);
     outcome.matches = match.count;
@@ -202,32 +212,46 @@ MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const Q
     return outcome;
 }
 
-Status MainCommands::copyOnce() {
-    if (Status cleared = m_s.services.clipboard->clearClipboard(); !cleared)
-        return cleared;
+Status MainCommands::copyOnce(CopyRecord record, bool& recordCancelled) {
     // The row is read afresh on every attempt: a retry copies whatever row
     // is selected by then.
     const int row = m_s.list->selectedRow();
     if (row < 0)
         return noSelectedRow();
-    const NumberItem& data = m_s.items->item(row);
+    const NumberItem data = m_s.items->item(row);
     const Result<QString> text = vba::FormatItemValue(data.value, data.copyFormat, m_s.locale);
     if (!text)
         return text.error();
+    // Recorded first: a number never reaches the clipboard unrecorded.
+    if (record == CopyRecord::OfItsOwn) {
+        const AppliedChange recorded =
+            applyChange(ItemOperation::recordCopy(m_s.items->rowId(row), data, text.value()),
+                        ChangeOrigin::Script);
+        if (!recorded.saved) {
+            recordCancelled = true;
+            return recorded.saved.error();
+        }
+    }
+    if (Status cleared = m_s.services.clipboard->clearClipboard(); !cleared)
+        return cleared;
     return m_s.services.clipboard->setClipboardText(text.value());
 }
 
-bool MainCommands::copyValue() {
+bool MainCommands::copyValue(CopyRecord record) {
     const Running running(*this);
     if (m_s.list->selectedRow() < 0)
         return false;
     const QString message = QString::fromUtf8(texts::CopyFailed);
     for (;;) {
-        const Status copied = copyOnce();
+        bool recordCancelled = false;
+        const Status copied = copyOnce(record, recordCancelled);
         if (copied) {
             m_s.services.beep->beep();
             return true;
         }
+        // The journal's own Retry/Cancel was answered already.
+        if (recordCancelled)
+            return false;
         const ErrorChoice answer = m_s.services.errorReporter->showError(
             copied.error(), ErrorButtons::RetryCancel, message);
         if (answer != ErrorChoice::Retry)

@@ -88,8 +88,11 @@ public:
     // copy comes with Ctrl held, as for the keys, or when alsoCopy asks for
     // it (a script's --copy).
     StepOutcome stepSelected(StepDirection direction, bool alsoCopy = false);
+    // How a copy reaches the journal: a transaction of its own, or in the
+    // step's that it follows (recorded there already).
+    enum class CopyRecord { OfItsOwn, WithTheStep };
     // True when the selected row's text reached the clipboard.
-    bool copyValue();
+    bool copyValue(CopyRecord record = CopyRecord::OfItsOwn);
 
     // A command from outside the window (a script over the session bus, in
     // a turn of the change runner) on the row named exactly so, case and
@@ -106,7 +109,9 @@ public:
         // Why the save failed (SaveFailed).
         Error error;
     };
-    NamedOutcome runOnNamed(ItemCommand command, const QString& name, bool alsoCopy = false);
+    // The journal records the change as coming from source.
+    NamedOutcome runOnNamed(ItemCommand command, const QString& name, bool alsoCopy = false,
+                            JournalSource source = JournalSource::DBus);
 
     // The double-click on a cell, by the column of the press that began it.
     void listDoubleClick();
@@ -123,10 +128,18 @@ private:
     void run(ItemCommand command);
     StepOutcome stepRow(ItemCollection::RowId id, const NumberItem& shown,
                         StepDirection direction, bool copyToo, ChangeOrigin origin);
-    Status copyOnce();
+    // One attempt: the copy is recorded in the journal (its own Retry/Cancel
+    // when that fails: recordCancelled, nothing copied) before the text goes
+    // to the clipboard.
+    Status copyOnce(CopyRecord record, bool& recordCancelled);
+    // Every change of a command goes through here: recorded as m_source's.
+    AppliedChange applyChange(const ItemOperation& operation, ChangeOrigin origin);
 
     Surface m_s;
     int m_running = 0;
+    // Where the running command came from: the window's own, or a caller's
+    // for the length of runOnNamed.
+    JournalSource m_source = JournalSource::Window;
 };
 
 } // namespace tally

@@ -41,7 +41,7 @@ CommandOutcome WindowCounterCommands::get(const QString& name) {
 CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& name, bool copy) {
     if (std::optional<CommandOutcome> failure = catchUpFailure())
         return *failure;
-    const MainCommands::NamedOutcome ran = m_window.commands().runOnNamed(command, name, copy);
+    const MainCommands::NamedOutcome ran = m_window.commands().runOnNamed(command, name, copy, source());
     using Result = MainCommands::NamedResult;
     switch (ran.result) {
     case Result::NoSuchItem:

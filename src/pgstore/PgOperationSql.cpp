@@ -37,7 +37,7 @@ QString loginName() {
 }
 
 // What the journal row says beyond the item as it is now.
-struct JournalEntry {
+struct JournalRow {
     QString action;
     QVariant oldValue = noValue();
     QVariant newValue = noValue();
@@ -71,7 +71,7 @@ qint64 serverId(ItemCollection::RowId row) {
 }
 
 Status journal(PgTransaction& transaction, const PgChangeContext& context,
-               const ChangeResult& result, const JournalEntry& entry) {
+               const ChangeResult& result, const JournalRow& entry) {
     QString copyText;
     if (!entry.newValue.isNull()) {
         // A format that cannot render leaves the text empty; the change
@@ -124,7 +124,7 @@ Result<ChangeResult> add(PgTransaction& transaction, const NumberItem& item,
     if (!query.exec() || !query.next())
         return transaction.failed(query);
     const ChangeResult result = done(query.value(0).toULongLong(), itemAt(query, 1));
-    JournalEntry entry{QStringLiteral("add")};
+    JournalRow entry{QStringLiteral("add")};
     entry.newValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
         return journalled.error();
@@ -150,7 +150,7 @@ Result<ChangeResult> edit(PgTransaction& transaction, const ItemOperation& op,
         return add(transaction, op.item, context);
     const NumberItem old = itemAt(query, 0);
     const ChangeResult result = done(op.row, op.item);
-    JournalEntry entry{QStringLiteral("edit"), old.value, op.item.value, old.name,
+    JournalRow entry{QStringLiteral("edit"), old.value, op.item.value, old.name,
                        old.copyFormat};
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
         return journalled.error();
@@ -168,7 +168,7 @@ Result<ChangeResult> remove(PgTransaction& transaction, const ItemOperation& op,
     if (!query.next())
         return gone(op);
     const ChangeResult result = done(op.row, itemAt(query, 0));
-    JournalEntry entry{QStringLiteral("delete")};
+    JournalRow entry{QStringLiteral("delete")};
     entry.oldValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
         return journalled.error();
@@ -210,7 +210,7 @@ Result<ChangeResult> step(PgTransaction& transaction, const ItemOperation& op,
         return found;
     }
     const ChangeResult result = done(op.row, itemAt(query, 0));
-    JournalEntry entry{up ? QStringLiteral("raise") : QStringLiteral("lower")};
+    JournalRow entry{up ? QStringLiteral("raise") : QStringLiteral("lower")};
     entry.oldValue = up ? result.item.value - 1 : result.item.value + 1;
     entry.newValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
@@ -240,7 +240,7 @@ Result<ChangeResult> runOperation(PgTransaction& transaction, const ItemOperatio
 
 Status journalImported(PgTransaction& transaction, ItemCollection::RowId id,
                        const NumberItem& item, const PgChangeContext& context) {
-    JournalEntry entry{QStringLiteral("import")};
+    JournalRow entry{QStringLiteral("import")};
     entry.newValue = item.value;
     return journal(transaction, context, done(id, item), entry);
 }

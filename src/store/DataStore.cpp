@@ -3,6 +3,8 @@
 #include "support/AtomicFile.h"
 #include "support/FileError.h"
 #include "store/DataFile.h"
+#include "store/JournalFile.h"
+#include "store/JournalRecord.h"
 #include "store/WriterLock.h"
 
 #include <QDateTime>
@@ -231,7 +233,23 @@ Result<ChangeResult> DataStore::apply(const ItemOperation& operation) {
     // The change is made on a copy and saved from it: until the save is in
     // place, the rows (and the window that shows them) hold none of it.
     const std::unique_ptr<ItemCollection> draft = m_items.detachedCopy();
+    std::optional<NumberItem> before;
+    if (const int row = draft->rowOf(operation.row, operation.chosen);
+        row >= 0 && operation.kind != ItemOperation::Kind::Add)
+        before = draft->item(row);
     const ChangeResult result = applyOperation(*draft, operation);
+    // The journal entry is durable before the data file shows the change: a
+    // number is never issued unrecorded. One whose save then fails is left
+    // as the history's "unconfirmed" (the next entry of the item does not
+    // continue it).
+    if (const QVector<JournalEntry> entries =
+            journalEntriesOf(operation, before, result, m_locale);
+        !entries.isEmpty()) {
+        if (Status recorded = appendJournalEntries(m_dataFilePath, entries); !recorded)
+            return recorded.error();
+        if (m_journalWritten)
+            m_journalWritten();
+    }
     if (!result.changed)
         return result;
     if (Status written = writeLocked(draft->items()); !written)

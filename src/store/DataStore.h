@@ -113,10 +113,18 @@ public:
     // then makes the same change to the rows (one change signal) and records
     // the file's version; the lock is released last. An operation that
     // changes nothing (its row gone, a step at the bound, a copy) saves
-    // nothing. On any Error (the lock's, the save's, a file this store's
-    // LossyFile refuses) the rows hold nothing of the operation, so applying
-    // it again is a new transaction on fresh rows, never a second copy.
+    // nothing. An operation that did something (a RecordCopy too) appends
+    // its journal entry, flushed to the disk, between the change on the copy
+    // and the save: a journal that cannot be written fails the change before
+    // the data file is touched. Changes loaded from the file are not
+    // recorded: whoever made them did. On any Error (the lock's, the
+    // journal's, the save's, a file this store's LossyFile refuses) the rows
+    // hold nothing of the operation, so applying it again is a new
+    // transaction on fresh rows, never a second copy.
     Result<ChangeResult> apply(const ItemOperation& operation);
+    // For tests of a writer killed mid-change: called in apply after the
+    // journal entry is written, before the data file is saved.
+    void setJournalWrittenHook(std::function<void()> hook) { m_journalWritten = std::move(hook); }
 
     // The window's one exception: after the user cancelled a change that
     // failed, the change stays shown in the rows, unsaved. The change watch
@@ -164,6 +172,7 @@ private:
     std::chrono::milliseconds m_lockPatience = LockPatience;
     QString m_unreadableCopyPath;
     QString m_skippedRowsCopyPath;
+    std::function<void()> m_journalWritten;
 
     // The background load the store waits for, if any.
     struct PendingLoad {

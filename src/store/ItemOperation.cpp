@@ -39,8 +39,11 @@ ItemOperation ItemOperation::step(ItemCollection::RowId row, NumberItem chosen,
     return op;
 }
 
-ItemOperation ItemOperation::recordCopy(ItemCollection::RowId row, NumberItem chosen) {
-    return addressed(Kind::RecordCopy, row, std::move(chosen));
+ItemOperation ItemOperation::recordCopy(ItemCollection::RowId row, NumberItem chosen,
+                                        QString copyText) {
+    ItemOperation op = addressed(Kind::RecordCopy, row, std::move(chosen));
+    op.copyText = std::move(copyText);
+    return op;
 }
 
 namespace {

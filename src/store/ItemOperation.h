@@ -2,6 +2,7 @@
 
 #include "store/ItemCollection.h"
 #include "store/Items.h"
+#include "store/JournalEntry.h"
 #include "store/ValueRule.h"
 
 namespace tally {
@@ -23,13 +24,28 @@ struct ItemOperation {
     NumberItem chosen;
     NumberItem item;
     StepDirection direction = StepDirection::Up;
+    // Who asked for the change: the journal records it with the change.
+    JournalSource source = JournalSource::Window;
+    // RecordCopy: the text put on the clipboard, as it was put there.
+    QString copyText;
+    // Step: the new value is copied too (Ctrl+"+", --copy): the journal
+    // records the copy right after the step, in the same transaction.
+    bool copyAfterStep = false;
 
     static ItemOperation add(NumberItem item);
     static ItemOperation edit(ItemCollection::RowId row, NumberItem chosen, NumberItem item);
     static ItemOperation remove(ItemCollection::RowId row, NumberItem chosen);
     static ItemOperation step(ItemCollection::RowId row, NumberItem chosen,
                               StepDirection direction);
-    static ItemOperation recordCopy(ItemCollection::RowId row, NumberItem chosen);
+    static ItemOperation recordCopy(ItemCollection::RowId row, NumberItem chosen,
+                                    QString copyText);
+
+    // The same operation, recorded as coming from source.
+    ItemOperation from(JournalSource origin) const {
+        ItemOperation op = *this;
+        op.source = origin;
+        return op;
+    }
 };
 
 // What an operation did, with the item it acted on as it is now: the one a

@@ -56,6 +56,7 @@ raise
 lower
 copy
 show
+history
 store' -- ''
 expect $'--help
 --version
@@ -69,6 +70,10 @@ expect $'--copy
 --drop-unreadable-rows
 --' -- raise -
 expect '--' -- get -
+expect $'--since\n--until\n--csv\n--' -- history -
+# A date follows --since: nothing is offered, and it is no name.
+expect '' -- history --since ''
+expect $'Nettle\nNext\\ invoice' -- history --since 2026-01-01 Ne
 expect '' -- list ''
 expect $'Nettle\nNext\\ invoice' -- raise Ne
 expect 'Next\ invoice' -- get 'Next\ '

@@ -11,6 +11,7 @@
 #include "fakes/FakeDesktop.h"
 #include "mainwindow/WindowCounterCommands.h"
 #include "mainwindow/harness/WindowHarness.h"
+#include "store/JournalHistory.h"
 #include "store/WriterLock.h"
 
 #include <QProcess>
@@ -30,6 +31,11 @@ struct StepRaceResult {
     int boxes = 0;      // Retry/Cancel boxes the program showed
     int queued = 0;     // scripts' calls that arrived while a box was open
     qint32 inFile = -1; // the counter's value in the file at the end
+    // Confirmed raise entries in the journal, in its order, by new value,
+    // and whether each continued the one before; copy entries.
+    std::vector<qint32> journalRaises;
+    bool journalChained = true;
+    int journalCopies = 0;
     QString fault;      // set when the race could not run
 };
 
@@ -122,6 +128,21 @@ inline StepRaceResult runStepRace(const QString& stepWriter, int perProcess, int
     holder.join();
     const QVector<NumberItem> file = h.fileItems();
     result.inFile = file.size() == 1 ? file.first().value : -1;
+    qint32 reached = 0;
+    const Status read = readHistory(
+        h.dataFile(), {},
+        [&](const HistoryEntry& entry) {
+            if (entry.entry.action == JournalAction::Copy)
+                ++result.journalCopies;
+            if (entry.entry.action != JournalAction::Raise || entry.unconfirmed)
+                return;
+            result.journalChained = result.journalChained && entry.entry.oldValue == reached;
+            reached = entry.entry.newValue.value_or(-1);
+            result.journalRaises.push_back(reached);
+        },
+        [&](const QString& warning) { result.fault = warning; }, vba::LocaleProfile::enUS());
+    if (!read)
+        result.fault = read.error().description;
     return result;
 }
 
@@ -146,6 +167,18 @@ inline QString stepRaceFault(StepRaceResult result) {
     copies.removeDuplicates();
     if (copies.size() != result.copied.size())
         return QStringLiteral("a number was copied twice");
+    // The journal: one confirmed raise entry per step done, each continuing
+    // the one before, so their new values are distinct; one copy entry per
+    // copy made.
+    if (result.journalRaises != result.reported)
+        return QStringLiteral("the journal's confirmed raises are not the %1 steps done in order")
+            .arg(result.reported.size());
+    if (!result.journalChained)
+        return QStringLiteral("the journal's raises do not form one chain");
+    if (result.journalCopies != result.copied.size())
+        return QStringLiteral("%1 copies made, the journal records %2")
+            .arg(result.copied.size())
+            .arg(result.journalCopies);
     return {};
 }
 

@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(a.reloadIfChanged(), DataStore::Poll::Loaded);
         QCOMPARE(b.reloadIfChanged(), DataStore::Poll::Loaded);
         const auto version = a.lastVersion();
-        const ItemOperation copied = ItemOperation::recordCopy(itemsA.rowId(0), itemsA.item(0));
+        const ItemOperation copied = ItemOperation::recordCopy(itemsA.rowId(0), itemsA.item(0), u"1"_s);
         const auto recorded = a.apply(copied);
         QVERIFY(recorded.ok());
         QVERIFY(!recorded.value().changed);
