@@ -72,7 +72,11 @@ void MainCommands::addItem() {
     const std::optional<NumberItem> added = m_s.runEditor(m_s.owner, NumberItem{}, true, true);
     if (!added)
         return;
-    m_s.applyChange(ItemOperation::add(*added), ChangeOrigin::User);
+    // The user just made it and expects it in hand: the next "+" raises it.
+    // Found by its id, wherever the name order put it.
+    const AppliedChange applied = m_s.applyChange(ItemOperation::add(*added), ChangeOrigin::User);
+    if (const std::optional<ChangeResult> now = applied.shown(); now && now->done())
+        m_s.list->selectRow(m_s.items->rowOf(now->row));
 }
 
 void MainCommands::editItem(bool focusName) {
@@ -113,9 +117,10 @@ void MainCommands::deleteItem() {
     const AppliedChange removed =
         m_s.applyChange(ItemOperation::remove(id, shown), ChangeOrigin::User);
     // The list moves the selection to a neighbour of the removed row; the
-    // next command must not act on an item the user never chose.
+    // next command must not act on an item the user never chose, nor may
+    // that neighbour stay current, looking chosen.
     if (const std::optional<ChangeResult> now = removed.shown(); now && now->done())
-        m_s.list->clearSelection();
+        m_s.list->selectNone();
 }
 
 MainCommands::StepOutcome MainCommands::stepSelected(StepDirection direction, bool alsoCopy) {
@@ -140,14 +145,12 @@ MainCommands::StepOutcome MainCommands::stepRow(ItemCollection::RowId id, const 
     outcome.stepped = now && now->done();
     // The copy follows the save: its Retry/Cancel may stay open for long,
     // and no change waits on it.
-    if (outcome.stepped && copyToo) {
-        m_s.list->selectRow(m_s.items->rowOf(now->row));
-        outcome.copied = copyValue();
-    }
+    if (outcome.stepped && copyToo)
+        outcome.copied = copyRow(now->row);
     return outcome;
 }
 
-MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const QString& name,
+MainCommands::NamedOutcome MainCommands::runOnNamed(NamedCommand command, const QString& name,
                                                     bool alsoCopy) {
     NamedOutcome outcome;
     const ExactNameMatch match = findExactName(*m_s.items, name);
@@ -156,58 +159,44 @@ MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const Q
         outcome.result = match.count == 0 ? NamedResult::NoSuchItem : NamedResult::AmbiguousName;
         return outcome;
     }
+    // By the row's id: the selection is the user's and stays where the user
+    // put it.
+    const Running running(*this);
     const ItemCollection::RowId id = m_s.items->rowId(match.row);
     outcome.item = m_s.items->item(match.row);
-    m_s.list->selectRow(match.row);
-    switch (command) {
-    case ItemCommand::Raise:
-    case ItemCommand::Lower: {
-        const Running running(*this);
-        const StepOutcome step =
-            stepRow(id, outcome.item,
-                    command == ItemCommand::Raise ? StepDirection::Up : StepDirection::Down,
-                    alsoCopy, ChangeOrigin::Script);
-        if (!step.change.saved) {
-            outcome.result = NamedResult::SaveFailed;
-            outcome.error = step.change.saved.error();
-            break;
-        }
-        // The item the step changed, whatever row is selected by now.
-        const ChangeResult& changed = step.change.saved.value();
-        outcome.item = changed.item;
-        if (changed.what == ChangeResult::What::ItemGone)
-            outcome.result = NamedResult::NoSuchItem;
-        else if (changed.what == ChangeResult::What::CannotStep)
-            outcome.result = NamedResult::CannotStep;
-        else if (alsoCopy && !step.copied)
-            outcome.result = NamedResult::CopyFailed;
-        break;
-    }
-    case ItemCommand::Copy: {
-        const bool copied = copyValue();
+    if (command == NamedCommand::Copy) {
+        const bool copied = copyRow(id);
         // The item copied, as it is now: found by its id, should a reload
         // during a Retry/Cancel box have moved it.
         if (const int row = m_s.items->rowOf(id); row >= 0)
             outcome.item = m_s.items->item(row);
         if (!copied)
             outcome.result = NamedResult::CopyFailed;
-        break;
+        return outcome;
     }
-    case ItemCommand::Add:
-    case ItemCommand::Edit:
-    case ItemCommand::Delete:
-        run(command);
-        break;
+    const StepOutcome step =
+        stepRow(id, outcome.item,
+                command == NamedCommand::Raise ? StepDirection::Up : StepDirection::Down, alsoCopy,
+                ChangeOrigin::Script);
+    if (!step.change.saved) {
+        outcome.result = NamedResult::SaveFailed;
+        outcome.error = step.change.saved.error();
+        return outcome;
     }
+    const ChangeResult& changed = step.change.saved.value();
+    outcome.item = changed.item;
+    if (changed.what == ChangeResult::What::ItemGone)
+        outcome.result = NamedResult::NoSuchItem;
+    else if (changed.what == ChangeResult::What::CannotStep)
+        outcome.result = NamedResult::CannotStep;
+    else if (alsoCopy && !step.copied)
+        outcome.result = NamedResult::CopyFailed;
     return outcome;
 }
 
-Status MainCommands::copyOnce() {
+Status MainCommands::copyOnce(int row) {
     if (Status cleared = m_s.services.clipboard->clearClipboard(); !cleared)
         return cleared;
-    // The row is read afresh on every attempt: a retry copies whatever row
-    // is selected by then.
-    const int row = m_s.list->selectedRow();
     if (row < 0)
         return noSelectedRow();
     const NumberItem& data = m_s.items->item(row);
@@ -217,13 +206,13 @@ Status MainCommands::copyOnce() {
     return m_s.services.clipboard->setClipboardText(text.value());
 }
 
-bool MainCommands::copyValue() {
+bool MainCommands::copyWithRetry(const std::function<int()>& rowNow) {
     const Running running(*this);
-    if (m_s.list->selectedRow() < 0)
-        return false;
     const QString message = QString::fromUtf8(texts::CopyFailed);
     for (;;) {
-        const Status copied = copyOnce();
+        // The row is found afresh on every attempt: a reload during the
+        // Retry/Cancel box may have moved it or taken it away.
+        const Status copied = copyOnce(rowNow());
         if (copied) {
             m_s.services.beep->beep();
             return true;
@@ -233,6 +222,19 @@ bool MainCommands::copyValue() {
         if (answer != ErrorChoice::Retry)
             return false;
     }
+}
+
+bool MainCommands::copyValue() {
+    if (m_s.list->selectedRow() < 0)
+        return false;
+    // A retry copies whatever row is selected by then.
+    return copyWithRetry([this] { return m_s.list->selectedRow(); });
+}
+
+bool MainCommands::copyRow(ItemCollection::RowId id) {
+    if (m_s.items->rowOf(id) < 0)
+        return false;
+    return copyWithRetry([this, id] { return m_s.items->rowOf(id); });
 }
 
 void MainCommands::listDoubleClick() {

@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QWindow>
 
@@ -393,7 +394,8 @@ bool MainWindow::isRed() const {
 
 void MainWindow::applyLoadState(bool failed) {
     // Red is not seen by everyone: the list says it too, and screen readers
-    // are told the moment it changes.
+    // are told the moment it changes. Red tells nobody why: the list's
+    // tooltip names the file and the reason.
     const QString description =
         failed ? QString::fromUtf8(texts::LoadFailedDescription) : QString();
     if (m_list->accessibleDescription() != description) {
@@ -401,6 +403,9 @@ void MainWindow::applyLoadState(bool failed) {
         QAccessibleEvent changed(m_list, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&changed);
     }
+    m_list->setToolTip(failed ? texts::loadFailedTooltip(QDir::toNativeSeparators(m_dataFilePath),
+                                                         m_store->loadError().description)
+                              : QString());
     if (!failed) {
         setPalette(m_normalWindowPalette);
         m_list->setPalette(m_normalListPalette);

@@ -63,6 +63,7 @@ DataStore::Poll DataStore::loadNewVersion(const FileVersion& seen) {
     FileVersion read;
     Result<DataDocument> loaded = readDataDocument(m_dataFilePath, m_locale, &read);
     if (!loaded) {
+        m_loadError = loaded.error();
         m_keep = KeepBeforeWrite::Unreadable;
         setLoadFailed(true);
         return Poll::LoadFailed;
@@ -200,9 +201,11 @@ Status DataStore::writeLocked(const QVector<NumberItem>& items) {
         // kept, if it was one.
         return written;
     }
-    // Under the lock nobody else has written since: this is our own file.
+    // Under the lock nobody else has written since: this is our own file,
+    // and it holds every row.
     m_version = fileVersionAt(m_dataFilePath);
     m_skippedRows = 0;
+    setLoadFailed(false);
     return {};
 }
 
