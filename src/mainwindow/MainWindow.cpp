@@ -166,6 +166,25 @@ void MainWindow::layoutList() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutList();
+    if (isVisible())
+        m_shownGeometry = normalGeometry();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible())
+        m_shownGeometry = normalGeometry();
+}
+
+void MainWindow::setVisible(bool visible) {
+    // The window's own area, placed exactly (the frame is the window
+    // manager's to add around it).
+    if (visible && !isVisible() && m_shownGeometry.isValid() &&
+        normalGeometry() != m_shownGeometry)
+        setGeometry(m_shownGeometry);
+    QWidget::setVisible(visible);
+    if (visible)
+        m_shownGeometry = normalGeometry();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -257,6 +276,8 @@ void MainWindow::restorePlacement() {
 }
 
 void MainWindow::savePlacement() {
+    if (!isVisible() && m_shownGeometry.isValid() && geometry() != m_shownGeometry)
+        setGeometry(m_shownGeometry);
     desktop::PlacementStore* store = m_setup.services.placement;
     store->saveWindowPlacement(this, WindowPlacementSection());
     store->saveListColumns(m_list->header(), m_list->objectName());

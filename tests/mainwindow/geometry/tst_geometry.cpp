@@ -1,6 +1,8 @@
 // The window at its designed size: the list's columns fit its width, with
 // or without a vertical scroll bar, so no horizontal scroll bar shows; the
-// columns keep their designed proportions until the user sizes one.
+// columns keep their designed proportions until the user sizes one. And the
+// window's place: shown again, or stored, where it was last on the screen,
+// whatever a window manager did to it while it was hidden.
 
 #include "mainwindow/NumberList.h"
 #include "mainwindow/harness/WindowHarness.h"
@@ -18,6 +20,8 @@ private Q_SLOTS:
     void columnsFitTheDefaultWidth_data();
     void columnsFitTheDefaultWidth();
     void aSizedColumnIsTheUsers();
+    void placeIsWhereTheWindowWasLastSeen_data();
+    void placeIsWhereTheWindowWasLastSeen();
 };
 
 void TestGeometry::columnsFitTheDefaultWidth_data() {
@@ -66,6 +70,42 @@ void TestGeometry::aSizedColumnIsTheUsers() {
     QTRY_COMPARE(list->width(), h.window->width());
     QCOMPARE(list->header()->sectionSize(0), 400);
     QTRY_VERIFY(list->horizontalScrollBar()->isVisible());
+}
+
+void TestGeometry::placeIsWhereTheWindowWasLastSeen_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("shown again") << QStringLiteral("show");
+    QTest::newRow("shown again twice") << QStringLiteral("show twice");
+    QTest::newRow("stored while hidden") << QStringLiteral("store");
+}
+
+void TestGeometry::placeIsWhereTheWindowWasLastSeen() {
+    QFETCH(QString, then);
+    WindowHarness h;
+    h.start(true);
+    h.show();
+    QTRY_VERIFY(!h.window->isVisible());
+    h.open();
+    const QRect left(230, 170, 420, 330);
+    h.window->setGeometry(left);
+    QTRY_COMPARE(h.window->geometry(), left);
+
+    const int rounds = then == QStringLiteral("show twice") ? 2 : 1;
+    for (int round = 0; round < rounds; ++round) {
+        h.window->hideWindow();
+        QVERIFY(!h.window->isVisible());
+        // A window manager that takes its frame away leaves the hidden
+        // window where the frame's corner was: a border's width to the
+        // left, a title bar's height higher.
+        h.window->setGeometry(left.translated(-1, -20));
+        if (then == QStringLiteral("store")) {
+            h.window->savePlacement();
+            QCOMPARE(h.fake.placement.geometry, left);
+            return;
+        }
+        h.open();
+        QCOMPARE(h.window->geometry(), left);
+    }
 }
 
 QTEST_MAIN(TestGeometry)

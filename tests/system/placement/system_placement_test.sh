@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the real program on a virtual X display with a window manager and a
 # tray host, and checks that its window lands exactly where the user left
-# it: moved, hidden into the tray and shown again; moved, the program ended
-# and started again, twice over (a window that creeps by its title bar's
-# height shows on the first restart or the second).
+# it: after the first start's centring, the program ended and started
+# again; moved, hidden into the tray and shown again; moved, the program
+# ended and started again, twice over (a window that creeps by its title
+# bar's height shows on the first restart or the second).
 set -uo pipefail
 
 program=${1:?program path}
@@ -11,35 +12,44 @@ work=${2:?work folder}
 
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
-require_tools Xvfb openbox trayer xdotool xprop xwininfo
+require_tools Xvfb openbox trayer xdotool xprop xwininfo dbus-daemon
 
 fresh_home
-# A dead bus: no autolaunched daemons, and Qt falls back to the XEmbed tray.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
-
+# A private session bus carries "tallyroll show"; with no StatusNotifierItem
+# host on it Qt puts the icon in the XEmbed tray.
+start_private_bus
 start_xvfb
 start_openbox
 start_trayer
 
 window_hidden() { ! window_visible; }
+# The main window among the program's windows of that name: the tray icon
+# may carry the name too, and is far smaller.
+main_window() {
+    local id
+    for id in $(xdotool search --all --pid "$main_pid" --name '^Tallyroll$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+        if ((${WIDTH:-0} >= 100)); then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
 
-# Started, hidden into the tray at start, then shown from the tray icon.
+# Started, hidden into the tray at start, then shown.
 start_and_show() {
     "$program" >>"$log" 2>&1 &
     main_pid=$!
     pids+=("$main_pid")
     wait_for 10 main_window >/dev/null && [ -n "$(main_window)" ] || { fail "no main window appeared"; return 1; }
     wait_for 5 window_hidden || { fail "the window did not hide after start"; return 1; }
-    show_from_tray
+    show_window
 }
-show_from_tray() {
-    local try
-    for try in 1 2 3; do
-        click_tray 1
-        wait_for 5 window_visible && return 0
-    done
-    fail "the tray icon did not show the window"
-    return 1
+# As the tray icon or the menu entry does: "tallyroll show" over the bus.
+show_window() {
+    "$program" show >>"$log" 2>&1 || { fail "tallyroll show failed"; return 1; }
+    wait_for 5 window_visible || { fail "the window did not show"; return 1; }
 }
 # The session ending (as at log-out) stores the placement.
 end_program() {
@@ -77,18 +87,28 @@ same_place() {
     if [ "$now" = "$2" ]; then pass "$1 ($now)"; else fail "$1: at $now, left at $2"; fi
 }
 
-# --- 1. Hidden into the tray and shown again: the same place.
+# --- 1. The first start (nothing stored, the window centred), ended and
+# started again: the same place.
 start_and_show || finish placement
+left=$(placement)
+end_program
+start_and_show || finish placement
+same_place "the first restart" "$left"
+
+# --- 2. Hidden into the tray and shown again: the same place.
 move_to 300 200
 left=$(placement)
+# Esc as a person presses it: a click in the list gives it the keyboard.
 w=$(main_window)
-xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool key --window "$w" Escape
+xdotool mousemove --window "$w" 200 200 click 1
+window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; }
+wait_for 5 window_active || fail "the click did not make the window the active one"
+xdotool key Escape
 wait_for 5 window_hidden || fail "Esc did not hide the window"
-show_from_tray
-same_place "shown again from the tray" "$left"
+show_window
+same_place "shown again after Esc" "$left"
 
-# --- 2. Moved, ended, started again: the same place, twice over.
+# --- 3. Moved, ended, started again: the same place, twice over.
 for round in 1 2; do
     move_to $((150 + 60 * round)) $((120 + 40 * round))
     left=$(placement)
@@ -97,7 +117,7 @@ for round in 1 2; do
     same_place "restart $round" "$left"
 done
 
-# --- 3. Not moved at all: a restart keeps it where it stood.
+# --- 4. Not moved at all: a restart keeps it where it stood.
 left=$(placement)
 end_program
 start_and_show || finish placement
