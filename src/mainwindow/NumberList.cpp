@@ -64,7 +64,9 @@ void NumberList::setupColumns(ItemCollection* items) {
 }
 
 void NumberList::fitInitialWidths() {
-    if (!m_initialWidths)
+    // A hidden list's width is not the one it will show with: fitted to it,
+    // the columns would shrink to nothing before the settings restore them.
+    if (!m_initialWidths || !isVisible())
         return;
     int total = 0;
     for (const ColumnSetup& column : Columns)
@@ -80,6 +82,11 @@ void NumberList::fitInitialWidths() {
 
 void NumberList::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
+    fitInitialWidths();
+}
+
+void NumberList::showEvent(QShowEvent* event) {
+    QTreeView::showEvent(event);
     fitInitialWidths();
 }
 

@@ -76,6 +76,7 @@ protected:
     // Also called when the viewport alone changes width (a vertical scroll
     // bar comes or goes).
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rememberSelection();
