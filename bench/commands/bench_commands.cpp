@@ -56,6 +56,12 @@ void touch(const QString& path, int step) {
                                             std::chrono::seconds(step));
 }
 
+// The window's loads run on a worker; the rows arrive on a later turn.
+void awaitLoad(MainWindow& window) {
+    while (window.store().loadInFlight())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 std::unique_ptr<MainWindow> openWindow(fakes::FakeDesktop& fake, const QString& folder) {
     MainWindow::Setup setup;
     setup.dataDirectory = folder;
@@ -66,6 +72,7 @@ std::unique_ptr<MainWindow> openWindow(fakes::FakeDesktop& fake, const QString& 
         return std::nullopt;
     };
     auto window = std::make_unique<MainWindow>(std::move(setup));
+    awaitLoad(*window);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         std::fprintf(stderr, "the window was not exposed\n");
@@ -138,6 +145,7 @@ bool reload(const Sizes& sizes) {
             QElapsedTimer clock;
             clock.start();
             window->refreshTick();
+            awaitLoad(*window);
             window->numberList()->viewport()->repaint();
             QCoreApplication::processEvents();
             listMs.push_back(double(clock.nsecsElapsed()) / 1e6);

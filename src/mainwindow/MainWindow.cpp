@@ -119,6 +119,13 @@ void MainWindow::load() {
     m_dataFilePath = joinedPath(m_setup.dataDirectory, QString::fromUtf8(DataFileName));
     m_store = std::make_unique<DataStore>(m_items, m_dataFilePath, m_setup.locale);
     connect(m_store.get(), &DataStore::loadFailedChanged, this, &MainWindow::applyLoadState);
+    // The rows a background load brings arrive on a later turn of the event
+    // loop, which a command's dialog may be turning: like a tick, they must
+    // not replace the rows between the user's choice and the change made of
+    // it. Dropped, they are read again at the next tick.
+    m_store->setBackgroundLoadAdmission(
+        [this] { return !m_commands->inProgress() && !m_runner.busy(); });
+    m_store->setLoadGate(m_setup.loadGate);
     setupTrayIcon();
     m_list->setupColumns(&m_items);
     m_toolbar->setupButtons(*m_itemActions);
@@ -366,7 +373,11 @@ void MainWindow::refreshTick() {
     // change itself starts from the file as it is then (applyChange).
     if (m_commands->inProgress() || m_runner.busy())
         return;
-    m_store->reloadIfChanged();
+    // Read on a worker: a large file never stalls the window or the session
+    // bus's calls. The first tick, at start, loads the rows the same way, so
+    // the tray icon is up at once and a window opened before they arrive
+    // shows them as they do.
+    m_store->reloadInBackground();
 }
 
 Status MainWindow::catchUp() {

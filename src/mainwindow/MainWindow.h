@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QWindow;
@@ -43,6 +44,9 @@ public:
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
+        // Run on each background load's worker before it hands its rows on
+        // (DataStore::setLoadGate); tests hold the first load with it.
+        std::function<void()> loadGate;
     };
 
     // Runs the load sequence; show() follows, and the first turn of the
@@ -72,8 +76,9 @@ public:
     void onTrayMenuEntry(TrayMenuEntry entry);
     void onHelpMenuEntry(HelpMenuEntry entry);
 
-    // The change watch's tick: reloads the file when it changed, unless a
-    // command or any change is running.
+    // The change watch's tick: reloads the file in the background when it
+    // changed, unless a command or any change is running; the rows are
+    // replaced when the worker's result arrives and is still the file's.
     void refreshTick();
     // A reader's catch-up, whatever dialog is open: reloads the file when it
     // changed; an Error when it cannot be examined or shows as unreadable.

@@ -117,14 +117,14 @@ Status copyRegularFile(const QString& path, const QString& target) {
 } // namespace
 
 Result<DataDocument> readDataDocument(const QString& path, const vba::LocaleProfile& locale,
-                                      FileVersion* version) {
+                                      FileVersion* version, std::chrono::milliseconds budget) {
     struct stat opened {};
     Result<QByteArray> bytes = readRegularFileOrError(path, MaxDataFileSize, &opened);
     if (!bytes)
         return bytes.error();
     if (version)
         *version = FileVersion::of(opened);
-    return loadDataDocument(bytes.value(), locale);
+    return loadDataDocument(bytes.value(), locale, budget);
 }
 
 Result<QVector<NumberItem>> readDataFile(const QString& path, const vba::LocaleProfile& locale) {

@@ -95,9 +95,11 @@ Result<QVector<NumberItem>> parseDataDocument(const QByteArray& bytes,
 // Fails when the file cannot be opened, is not a regular file, is larger
 // than MaxDataFileSize or does not load. Never blocks on a pipe and never
 // reads past the bound. When version is given it receives the version of the
-// file that was read.
+// file that was read (untouched when the file did not open). budget as for
+// loadDataDocument.
 Result<DataDocument> readDataDocument(const QString& path, const vba::LocaleProfile& locale,
-                                      FileVersion* version = nullptr);
+                                      FileVersion* version = nullptr,
+                                      std::chrono::milliseconds budget = MaxDataLoadTime);
 // The same, the items alone.
 Result<QVector<NumberItem>> readDataFile(const QString& path, const vba::LocaleProfile& locale);
 

@@ -54,14 +54,91 @@ DataStore::Poll DataStore::reloadIfChanged() {
     return loadNewVersion(*now);
 }
 
+DataStore::Poll DataStore::reloadInBackground() {
+    const std::optional<FileVersion> now = fileVersionAt(m_dataFilePath);
+    if (m_pending && std::chrono::steady_clock::now() - m_pending->started >= m_loadBudget) {
+        // Too slow: that version counts as a file that does not load, and is
+        // not read again until it changes.
+        const FileVersion seen = m_pending->seen;
+        m_pending.reset();
+        takeLoaded(seen, Error{err::DataFileUnreadable, QStringLiteral("reading it takes too long")},
+                   FileVersion{});
+        Q_EMIT backgroundLoadSettled(Poll::LoadFailed);
+        return Poll::LoadFailed;
+    }
+    if (!now)
+        return Poll::Unreadable;
+    if (m_version == *now) {
+        // Back to the version the rows hold: whatever is being read is older.
+        abandonBackgroundLoad();
+        return Poll::Unchanged;
+    }
+    if (m_pending && m_pending->seen == *now)
+        return Poll::Loading;
+    sweepOnce();
+    // A load of an older version still running is outdated by this one.
+    m_pending = PendingLoad{++m_generation, *now, std::chrono::steady_clock::now()};
+    BackgroundLoader::Request request;
+    request.generation = m_pending->generation;
+    request.seen = *now;
+    request.path = m_dataFilePath;
+    request.locale = m_locale;
+    request.budget = m_loadBudget;
+    request.gate = m_loadGate;
+    m_loader.start(std::move(request), [this](const std::shared_ptr<LoadedVersion>& loaded) {
+        takeBackgroundLoad(loaded);
+    });
+    return Poll::Loading;
+}
+
+void DataStore::takeBackgroundLoad(const std::shared_ptr<LoadedVersion>& loaded) {
+    // A newer load, or a read or save of this store's own, came since.
+    if (!m_pending || loaded->generation != m_pending->generation)
+        return;
+    if (m_admit && !m_admit()) {
+        abandonBackgroundLoad();
+        return;
+    }
+    // The rows it read must still be the file's: one replaced again while it
+    // was read is read again, not shown for a moment.
+    const FileVersion read = loaded->read == FileVersion{} ? loaded->seen : loaded->read;
+    if (fileVersionAt(m_dataFilePath) != read) {
+        m_pending.reset();
+        if (reloadInBackground() == Poll::Loading)
+            return;
+        Q_EMIT backgroundLoadSettled(Poll::Unchanged);
+        return;
+    }
+    m_pending.reset();
+    const Poll outcome = takeLoaded(loaded->seen, std::move(loaded->document), loaded->read);
+    Q_EMIT backgroundLoadSettled(outcome);
+}
+
+void DataStore::abandonBackgroundLoad() {
+    if (!m_pending)
+        return;
+    // Its result, should it still come, carries a number no longer awaited.
+    m_pending.reset();
+    Q_EMIT backgroundLoadSettled(Poll::Unchanged);
+}
+
 DataStore::Poll DataStore::loadNewVersion(const FileVersion& seen) {
+    // Read here and now: whatever a background load brings is older.
+    abandonBackgroundLoad();
+    FileVersion read;
     // Recorded before the read, so a version that fails to load is not read
-    // again until it changes. Whatever the last version needed kept aside is
-    // gone with it.
+    // again until it changes.
+    m_version = seen;
+    Result<DataDocument> loaded = readDataDocument(m_dataFilePath, m_locale, &read, m_loadBudget);
+    return takeLoaded(seen, std::move(loaded), read);
+}
+
+DataStore::Poll DataStore::takeLoaded(const FileVersion& seen, Result<DataDocument> loaded,
+                                      const FileVersion& read) {
+    // A version that fails to load is not read again until it changes.
+    // Whatever the last version needed kept aside is gone with it.
     m_version = seen;
     m_keep = KeepBeforeWrite::Nothing;
-    FileVersion read;
-    Result<DataDocument> loaded = readDataDocument(m_dataFilePath, m_locale, &read);
     if (!loaded) {
         m_loadError = loaded.error();
         m_keep = KeepBeforeWrite::Unreadable;
@@ -202,7 +279,9 @@ Status DataStore::writeLocked(const QVector<NumberItem>& items) {
         return written;
     }
     // Under the lock nobody else has written since: this is our own file,
-    // and it holds every row.
+    // newer than anything a background load is reading, and it holds every
+    // row.
+    abandonBackgroundLoad();
     m_version = fileVersionAt(m_dataFilePath);
     m_skippedRows = 0;
     setLoadFailed(false);

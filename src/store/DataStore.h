@@ -2,6 +2,7 @@
 
 #include "support/Error.h"
 #include "vba/LocaleProfile.h"
+#include "store/BackgroundLoad.h"
 #include "store/FileVersion.h"
 #include "store/ItemCollection.h"
 #include "store/ItemOperation.h"
@@ -10,6 +11,8 @@
 #include <QString>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tally {
@@ -38,7 +41,9 @@ public:
         Unchanged,  // same version as last seen: the file was not read
         Loaded,     // new version, file loaded, collection replaced
         LoadFailed, // new version, file did not load: rows kept, red state
+        Loading,    // new version, being read in the background (reloadInBackground)
     };
+    Q_ENUM(Poll)
     // What a change does with a file that did not load, or loaded without
     // some of its rows. Writing over it keeps it aside first (keepFileAside).
     enum class LossyFile {
@@ -76,7 +81,30 @@ public:
     // FileVersion) differs from the last one seen. The first call also sweeps
     // temporary files a killed save left, when no other writer is busy.
     Poll reloadIfChanged();
-    // A reader's catch-up before it answers: reloadIfChanged, then an Error
+    // The window's poll: the same, but a new version is read on a worker
+    // thread (BackgroundLoader), so the thread that calls it goes on
+    // answering; Loading, and backgroundLoadSettled when the rows are in.
+    // What the worker read is taken only when it is still the file's version
+    // and nothing newer reached the rows meanwhile (a load or save of this
+    // store's own, or a newer background load): a stale result is dropped,
+    // and one the file outgrew while it was read is read again. A load still
+    // running when a poll finds it past the load budget fails as too slow:
+    // the version counts as unreadable, and the worker is left to end on its
+    // own, its result dropped.
+    Poll reloadInBackground();
+    // A background load has been started and not yet taken or dropped.
+    bool loadInFlight() const { return m_pending.has_value(); }
+    void setLoadBudget(std::chrono::milliseconds budget) { m_loadBudget = budget; }
+    // Asked when a background result arrives: false drops it, and the next
+    // poll reads the file again (the window refuses while a command's dialog
+    // is open, as its poll does).
+    void setBackgroundLoadAdmission(std::function<bool()> admit) { m_admit = std::move(admit); }
+    // Run on each worker between its read and its delivery; tests hold the
+    // worker with it.
+    void setLoadGate(std::function<void()> gate) { m_loadGate = std::move(gate); }
+
+    // A reader's catch-up before it answers: reloadIfChanged (which reads
+    // the file itself, should a background load of it be running), then an Error
     // when the file exists but cannot be examined (a symbolic link loop, a
     // folder closed to us: err::DataFileUnexaminable) or the version on disk
     // did not load (err::DataFileUnreadable). A missing file is no error.
@@ -107,11 +135,17 @@ public:
 
 Q_SIGNALS:
     void loadFailedChanged(bool failed);
+    // A background load ended: Loaded or LoadFailed as reloadIfChanged tells
+    // them, Unchanged when its result was dropped.
+    void backgroundLoadSettled(tally::DataStore::Poll outcome);
 
 private:
     enum class KeepBeforeWrite { Nothing, Unreadable, SkippedRows };
 
     Poll loadNewVersion(const FileVersion& seen);
+    Poll takeLoaded(const FileVersion& seen, Result<DataDocument> loaded, const FileVersion& read);
+    void takeBackgroundLoad(const std::shared_ptr<LoadedVersion>& loaded);
+    void abandonBackgroundLoad();
     Result<std::optional<FileVersion>> examine() const;
     Status refreshLocked();
     Status refusedLossyFile() const;
@@ -134,6 +168,20 @@ private:
     std::chrono::milliseconds m_lockPatience = LockPatience;
     QString m_unreadableCopyPath;
     QString m_skippedRowsCopyPath;
+
+    // The background load the store waits for, if any.
+    struct PendingLoad {
+        quint64 generation = 0;
+        FileVersion seen;
+        std::chrono::steady_clock::time_point started;
+    };
+    std::optional<PendingLoad> m_pending;
+    quint64 m_generation = 0;
+    std::chrono::milliseconds m_loadBudget = MaxDataLoadTime;
+    std::function<bool()> m_admit;
+    std::function<void()> m_loadGate;
+    // Destroyed first (declared last): from then on no worker delivers here.
+    BackgroundLoader m_loader{this};
 };
 
 } // namespace tally

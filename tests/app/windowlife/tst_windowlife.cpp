@@ -430,14 +430,14 @@ void TestWindowLife::redState() {
     QVERIFY(normalWindow != QColor(Qt::red));
 
     h.writeRaw("<Tallybook><NumberItem Name=");
-    h.window->refreshTick();
+    h.tick();
     QVERIFY(h.window->isRed());
     QCOMPARE(h.window->palette().color(QPalette::Window), QColor(Qt::red));
     QCOMPARE(h.list()->viewport()->palette().color(QPalette::Base), QColor(Qt::red));
     QCOMPARE(h.items().count(), 1); // the rows stay
 
     h.writeFile({{QStringLiteral("new"), 6, {}}, {QStringLiteral("other"), 7, {}}});
-    h.window->refreshTick();
+    h.tick();
     QVERIFY(!h.window->isRed());
     QCOMPARE(h.window->palette().color(QPalette::Window), normalWindow);
     QCOMPARE(h.list()->viewport()->palette().color(QPalette::Base), normalBase);

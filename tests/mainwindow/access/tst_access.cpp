@@ -210,7 +210,7 @@ void TestAccess::failedLoadIsAnnouncedAndCleared() {
     QCOMPARE(h.list()->toolTip(), QString());
 
     h.writeRaw("<?xml version=\"1.0\"?><Tallybook><NumberItem Name=\"broken\"");
-    h.window->refreshTick();
+    h.tick();
     QVERIFY(h.window->isRed());
     QCOMPARE(spokenDescription(h.list()), kLoadFailed);
     // Who cannot tell red, or wants to know why, reads it over the list:
@@ -232,7 +232,7 @@ void TestAccess::failedLoadIsAnnouncedAndCleared() {
         QVERIFY(!h.window->store().unreadableCopyPath().isEmpty());
     } else {
         h.writeFile({{u"Акты"_s, 5, u"0"_s}});
-        h.window->refreshTick();
+        h.tick();
     }
     QVERIFY(!h.window->isRed());
     QCOMPARE(spokenDescription(h.list()), QString());
@@ -240,7 +240,7 @@ void TestAccess::failedLoadIsAnnouncedAndCleared() {
     QCOMPARE(h.window->palette().color(QPalette::Window),
              QApplication::palette(h.window.get()).color(QPalette::Window));
     // The next tick finds the program's own file: still not red.
-    h.window->refreshTick();
+    h.tick();
     QVERIFY(!h.window->isRed());
 }
 

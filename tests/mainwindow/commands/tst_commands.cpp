@@ -613,7 +613,7 @@ void TestCommands::reloadDuringEdit() {
         if (rowStays)
             other.push_back({B, 5, QStringLiteral("000")});
         h.writeFile(other);
-        h.window->refreshTick();
+        h.tick();
         rowsWhileOpen = h.items().count();
         return accepted(QStringLiteral("b2"), 50, QStringLiteral("0"));
     };
@@ -643,7 +643,7 @@ void TestCommands::reloadDuringDelete() {
         other.push_back({B, 5, QStringLiteral("000")});
     h.fake.messageBox.whileOpen = [&] {
         h.writeFile(other);
-        h.window->refreshTick();
+        h.tick();
         h.select(C);
     };
     h.fake.messageBox.answers = {QMessageBox::Ok};

@@ -62,7 +62,7 @@ private Q_SLOTS:
         WindowHarness h;
         startWith(h, {{A, 1, {}}, {B, 5, u"0"_s}, {C, 9, {}}}, B);
         h.writeFile(rewritten);
-        h.window->refreshTick();
+        h.tick();
         QCOMPARE(h.items().count(), rewritten.size());
         QCOMPARE(selectedName(h), selectedAfter);
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
         // A reload that adds rows above it pushes it down.
         many.push_front({QStringLiteral("added"), 0, {}});
         h.writeFile(many);
-        h.window->refreshTick();
+        h.tick();
         QCOMPARE(selectedName(h), QStringLiteral("item 250"));
         const QModelIndex index = h.list()->model()->index(h.list()->selectedRow(), 0);
         QVERIFY(h.list()->viewport()->rect().intersects(h.list()->visualRect(index)));
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
         // And a tick right after our own save reads nothing back.
         QSignalSpy resets(&h.items(), &QAbstractItemModel::modelReset);
-        h.window->refreshTick();
+        h.tick();
         QCOMPARE(resets.count(), 0);
     }
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
             QVector<NumberItem> file = h.fileItems();
             file.push_back({u"d"_s, 4, {}});
             h.writeFile(file);
-            h.window->refreshTick();
+            h.tick();
             resetsWhileOpen = int(resets.count());
         };
         QVector<NumberItem> expected;
@@ -185,7 +185,7 @@ private Q_SLOTS:
         }
         QCOMPARE(resetsWhileOpen, 0);
         // The next tick brings in whatever the file holds.
-        h.window->refreshTick();
+        h.tick();
         QCOMPARE(h.fileItems(), expected);
         QCOMPARE(h.items().items(), expected);
     }

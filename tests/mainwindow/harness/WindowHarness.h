@@ -11,6 +11,7 @@
 #include "mainwindow/harness/FakeWindowTray.h"
 #include "store/DataFile.h"
 #include "helpers/FileBytes.h"
+#include "helpers/LoadGate.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,6 +68,9 @@ struct WindowHarness {
     vba::LocaleProfile locale = vba::LocaleProfile::enUS();
     // The real item editor dialog rather than the script.
     bool realEditor = false;
+    // Holds the window's background loads (MainWindow::Setup::loadGate);
+    // start() then does not wait for the first one.
+    std::function<void()> loadGate;
 
     QString dataFile() const { return dir.filePath(QString::fromUtf8(DataFileName)); }
 
@@ -103,7 +107,18 @@ struct WindowHarness {
         setup.locale = locale;
         if (!realEditor)
             setup.runEditor = editor.runner();
+        setup.loadGate = loadGate;
         window = std::make_unique<MainWindow>(std::move(setup));
+        if (!loadGate)
+            settle();
+    }
+    // Until the background load the window started, if any, has brought its
+    // rows (or failed, or been dropped).
+    void settle() { settleLoad(window->store()); }
+    // One tick of the change watch, its load included.
+    void tick() {
+        window->refreshTick();
+        settle();
     }
     // Shown and past its first turn of the event loop.
     void show() {

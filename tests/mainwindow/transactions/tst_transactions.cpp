@@ -222,7 +222,7 @@ void TestTransactions::anUnreadableFileIsTheAnswer() {
     start(h);
     WindowCounterCommands commands(*h.window);
     h.writeRaw("<Tallybook><NumberItem Name=");
-    h.window->refreshTick();
+    h.tick();
     QVERIFY(h.window->isRed());
     for (const CommandOutcome& outcome : {commands.get(X), commands.list(),
                                           commands.step(X, StepDirection::Up, false)}) {

@@ -1,6 +1,7 @@
 #include "store/DataFile.h"
 #include "store/DataStore.h"
 #include "helpers/FileBytes.h"
+#include "helpers/LoadGate.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,13 +9,18 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using tally::BackgroundLoader;
 using tally::DataStore;
 using tally::ItemCollection;
 using tally::NumberItem;
+using Gate = tally::testing::LoadGate;
+using tally::testing::awaitWorkersEnded;
 using tally::testing::readBytes;
 using tally::testing::writeBytes;
 using Items = QVector<NumberItem>;
@@ -301,6 +307,134 @@ private Q_SLOTS:
                  (Items{{u"a"_s, 1, u"f"_s}, {u"b"_s, 3, {}}}));
         QCOMPARE(f.items.items(),
                  tally::readDataFile(f.path, tally::vba::LocaleProfile::enUS()).value());
+    }
+
+    // The window's poll reads on a worker: the thread that polled goes on
+    // running queued calls (here the one that lets the worker go), and the
+    // rows arrive afterwards, through the event loop.
+    void backgroundLoadLeavesTheLoopRunning() {
+        Fixture f;
+        Gate gate;
+        f.store.setLoadGate(gate.hold());
+        QVERIFY(writeBytes(f.path, BookAB));
+        QCOMPARE(f.store.reloadInBackground(), Poll::Loading);
+        QVERIFY(f.store.loadInFlight());
+        // A version being read is not read a second time.
+        QCOMPARE(f.store.reloadInBackground(), Poll::Loading);
+        QCOMPARE(BackgroundLoader::workersRunning(), 1);
+        gate.awaitArrival();
+
+        QSignalSpy settled(&f.store, &DataStore::backgroundLoadSettled);
+        int rowsWhileHeld = -1;
+        QTimer::singleShot(0, &f.store, [&] {
+            rowsWhileHeld = f.items.count();
+            gate.open();
+        });
+        QVERIFY(settled.wait(30000));
+        QCOMPARE(rowsWhileHeld, 0);
+        QCOMPARE(settled.at(0).at(0).value<Poll>(), Poll::Loaded);
+        QCOMPARE(names(f.items), (QStringList{u"a"_s, u"b"_s}));
+        QVERIFY(!f.store.loadInFlight());
+        QCOMPARE(f.store.reloadInBackground(), Poll::Unchanged);
+        awaitWorkersEnded();
+    }
+
+    // A worker has read one version; before its rows arrive something newer
+    // reaches the store. Its rows are never shown, not even for a moment.
+    void staleBackgroundLoadIsDropped_data() {
+        QTest::addColumn<int>("meanwhile");
+        QTest::addColumn<QStringList>("shown"); // the rows of each model reset
+        QTest::addColumn<QStringList>("rows");  // the rows at the end
+        QTest::newRow("file replaced again: read again")
+            << 0 << QStringList{u"c"_s} << QStringList{u"c"_s};
+        QTest::newRow("a change saved") << 1 << QStringList{u"a,b"_s}
+                                        << QStringList{u"a"_s, u"b"_s, u"z"_s};
+        QTest::newRow("a reader caught up") << 2 << QStringList{u"c"_s} << QStringList{u"c"_s};
+        QTest::newRow("a newer background load")
+            << 3 << QStringList{u"c"_s} << QStringList{u"c"_s};
+    }
+    void staleBackgroundLoadIsDropped() {
+        QFETCH(int, meanwhile);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, rows);
+        Fixture f;
+        Gate gate;
+        f.store.setLoadGate(gate.hold());
+        QVERIFY(writeBytes(f.path, BookAB));
+        QCOMPARE(f.store.reloadInBackground(), Poll::Loading);
+        gate.awaitArrival(); // it has read a and b
+
+        QStringList resets;
+        connect(&f.items, &QAbstractItemModel::modelReset, this,
+                [&] { resets << names(f.items).join(u','); });
+        const auto replaceWithC = [&] { rewrite(f.path, BookC, mtime(f.path) + 1s); };
+        switch (meanwhile) {
+        case 0:
+            replaceWithC();
+            break;
+        case 1:
+            QVERIFY(f.store.apply(tally::ItemOperation::add({u"z"_s, 9, {}})).ok());
+            break;
+        case 2:
+            replaceWithC();
+            QVERIFY(f.store.catchUp().ok());
+            break;
+        case 3:
+            replaceWithC();
+            QCOMPARE(f.store.reloadInBackground(), Poll::Loading);
+            break;
+        }
+        gate.open(100);
+        tally::testing::settleLoad(f.store);
+        awaitWorkersEnded();
+        QCOMPARE(resets, shown);
+        QCOMPARE(names(f.items), rows);
+        QCOMPARE(f.items.items(), tally::readDataFile(f.path, tally::vba::LocaleProfile::enUS()).value());
+        QVERIFY(!f.store.loadInFlight());
+        QCOMPARE(f.store.reloadInBackground(), Poll::Unchanged);
+    }
+
+    // A load still running past the budget is a file that does not load:
+    // the rows stay, the store says so, and the worker's late result changes
+    // nothing.
+    void backgroundLoadPastTheBudgetFails() {
+        Fixture f;
+        QVERIFY(writeBytes(f.path, BookAB));
+        QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
+        Gate gate;
+        f.store.setLoadGate(gate.hold());
+        f.store.setLoadBudget(0ms);
+        rewrite(f.path, BookC, mtime(f.path) + 1s);
+        QSignalSpy failed(&f.store, &DataStore::loadFailedChanged);
+        QCOMPARE(f.store.reloadInBackground(), Poll::Loading);
+        gate.awaitArrival();
+        QCOMPARE(f.store.reloadInBackground(), Poll::LoadFailed);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(f.store.loadFailed());
+        QVERIFY(!f.store.loadInFlight());
+        QCOMPARE(names(f.items), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(f.store.catchUp().error().number, tally::err::DataFileUnreadable);
+
+        gate.open();
+        awaitWorkersEnded();
+        QCOMPARE(names(f.items), (QStringList{u"a"_s, u"b"_s}));
+        QVERIFY(f.store.loadFailed());
+        // Not read again until it changes.
+        QCOMPARE(f.store.reloadInBackground(), Poll::Unchanged);
+    }
+
+    // The worker owns what it reads from: a store gone before it ends is
+    // never touched (the sanitizer builds catch any use after free).
+    void workerOutlivesItsStore() {
+        Gate gate;
+        auto f = std::make_unique<Fixture>();
+        f->store.setLoadGate(gate.hold());
+        QVERIFY(writeBytes(f->path, BookAB));
+        QCOMPARE(f->store.reloadInBackground(), Poll::Loading);
+        gate.awaitArrival();
+        f.reset();
+        gate.open();
+        awaitWorkersEnded();
     }
 
     void unreadableFileGoneBeforeSave() {
