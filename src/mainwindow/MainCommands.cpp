@@ -78,7 +78,11 @@ void MainCommands::addItem() {
     const std::optional<NumberItem> added = m_s.runEditor(m_s.owner, NumberItem{}, true, true);
     if (!added)
         return;
-    applyChange(ItemOperation::add(*added), ChangeOrigin::User);
+    // The user just made it and expects it in hand: the next "+" raises it.
+    // Found by its id, wherever the name order put it.
+    const AppliedChange applied = applyChange(ItemOperation::add(*added), ChangeOrigin::User);
+    if (const std::optional<ChangeResult> now = applied.shown(); now && now->done())
+        m_s.list->selectRow(m_s.items->rowOf(now->row));
 }
 
 void MainCommands::editItem(bool focusName) {
@@ -119,9 +123,10 @@ void MainCommands::deleteItem() {
     const AppliedChange removed =
         applyChange(ItemOperation::remove(id, shown), ChangeOrigin::User);
     // The list moves the selection to a neighbour of the removed row; the
-    // next command must not act on an item the user never chose.
+    // next command must not act on an item the user never chose, nor may
+    // that neighbour stay current, looking chosen.
     if (const std::optional<ChangeResult> now = removed.shown(); now && now->done())
-        m_s.list->clearSelection();
+        m_s.list->selectNone();
 }
 
 MainCommands::StepOutcome MainCommands::stepSelected(StepDirection direction, bool alsoCopy) {
@@ -148,14 +153,12 @@ MainCommands::StepOutcome MainCommands::stepRow(ItemCollection::RowId id, const 
     outcome.stepped = now && now->done();
     // The copy follows the save: its Retry/Cancel may stay open for long,
     // and no change waits on it.
-    if (outcome.stepped && copyToo) {
-        m_s.list->selectRow(m_s.items->rowOf(now->row));
-        outcome.copied = copyValue(CopyRecord::WithTheStep);
-    }
+    if (outcome.stepped && copyToo)
+        outcome.copied = copyRow(now->row, CopyRecord::WithTheStep);
     return outcome;
 }
 
-MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const QString& name,
+MainCommands::NamedOutcome MainCommands::runOnNamed(NamedCommand command, const QString& name,
                                                     bool alsoCopy, JournalSource source) {
     const JournalSource own = std::exchange(m_source, source);
     const auto restore = qScopeGuard([&] { m_source = own; });
@@ -166,56 +169,44 @@ MainCommands::NamedOutcome MainCommands::runOnNamed(ItemCommand command, const Q
         outcome.result = match.count == 0 ? NamedResult::NoSuchItem : NamedResult::AmbiguousName;
         return outcome;
     }
+    // By the row's id: the selection is the user's and stays where the user
+    // put it.
+    const Running running(*this);
     const ItemCollection::RowId id = m_s.items->rowId(match.row);
     outcome.item = m_s.items->item(match.row);
-    m_s.list->selectRow(match.row);
-    switch (command) {
-    case ItemCommand::Raise:
-    case ItemCommand::Lower: {
-        const Running running(*this);
-        const StepOutcome step =
-            stepRow(id, outcome.item,
-                    command == ItemCommand::Raise ? StepDirection::Up : StepDirection::Down,
-                    alsoCopy, ChangeOrigin::Script);
-        if (!step.change.saved) {
-            outcome.result = NamedResult::SaveFailed;
-            outcome.error = step.change.saved.error();
-            break;
-        }
-        // The item the step changed, whatever row is selected by now.
-        const ChangeResult& changed = step.change.saved.value();
-        outcome.item = changed.item;
-        if (changed.what == ChangeResult::What::ItemGone)
-            outcome.result = NamedResult::NoSuchItem;
-        else if (changed.what == ChangeResult::What::CannotStep)
-            outcome.result = NamedResult::CannotStep;
-        else if (alsoCopy && !step.copied)
-            outcome.result = NamedResult::CopyFailed;
-        break;
-    }
-    case ItemCommand::Copy: {
-        const bool copied = copyValue();
+    if (command == NamedCommand::Copy) {
+        const bool copied = copyRow(id);
         // The item copied, as it is now: found by its id, should a reload
         // during a Retry/Cancel box have moved it.
         if (const int row = m_s.items->rowOf(id); row >= 0)
             outcome.item = m_s.items->item(row);
         if (!copied)
             outcome.result = NamedResult::CopyFailed;
-        break;
+        return outcome;
     }
-    case ItemCommand::Add:
-    case ItemCommand::Edit:
-    case ItemCommand::Delete:
-        run(command);
-        break;
+    const StepOutcome step =
+        stepRow(id, outcome.item,
+                command == NamedCommand::Raise ? StepDirection::Up : StepDirection::Down, alsoCopy,
+                ChangeOrigin::Script);
+    if (!step.change.saved) {
+        outcome.result = NamedResult::SaveFailed;
+        outcome.error = step.change.saved.error();
+        return outcome;
     }
+    const ChangeResult& changed = step.change.saved.value();
+    outcome.item = changed.item;
+    if (changed.what == ChangeResult::What::ItemGone)
+        outcome.result = NamedResult::NoSuchItem;
+    else if (changed.what == ChangeResult::What::CannotStep)
+        outcome.result = NamedResult::CannotStep;
+    else if (alsoCopy && !step.copied)
+        outcome.result = NamedResult::CopyFailed;
     return outcome;
 }
 
-Status MainCommands::copyOnce(CopyRecord record, bool& recordCancelled) {
-    // The row is read afresh on every attempt: a retry copies whatever row
-    // is selected by then.
-    const int row = m_s.list->selectedRow();
+Status MainCommands::copyOnce(int row, CopyRecord record, bool& recordCancelled) {
+    if (Status cleared = m_s.services.clipboard->clearClipboard(); !cleared)
+        return cleared;
     if (row < 0)
         return noSelectedRow();
     const NumberItem data = m_s.items->item(row);
@@ -232,19 +223,17 @@ Status MainCommands::copyOnce(CopyRecord record, bool& recordCancelled) {
             return recorded.saved.error();
         }
     }
-    if (Status cleared = m_s.services.clipboard->clearClipboard(); !cleared)
-        return cleared;
     return m_s.services.clipboard->setClipboardText(text.value());
 }
 
-bool MainCommands::copyValue(CopyRecord record) {
+bool MainCommands::copyWithRetry(const std::function<int()>& rowNow, CopyRecord record) {
     const Running running(*this);
-    if (m_s.list->selectedRow() < 0)
-        return false;
     const QString message = QString::fromUtf8(texts::CopyFailed);
     for (;;) {
+        // The row is found afresh on every attempt: a reload during the
+        // Retry/Cancel box may have moved it or taken it away.
         bool recordCancelled = false;
-        const Status copied = copyOnce(record, recordCancelled);
+        const Status copied = copyOnce(rowNow(), record, recordCancelled);
         if (copied) {
             m_s.services.beep->beep();
             return true;
@@ -257,6 +246,19 @@ bool MainCommands::copyValue(CopyRecord record) {
         if (answer != ErrorChoice::Retry)
             return false;
     }
+}
+
+bool MainCommands::copyValue(CopyRecord record) {
+    if (m_s.list->selectedRow() < 0)
+        return false;
+    // A retry copies whatever row is selected by then.
+    return copyWithRetry([this] { return m_s.list->selectedRow(); }, record);
+}
+
+bool MainCommands::copyRow(ItemCollection::RowId id, CopyRecord record) {
+    if (m_s.items->rowOf(id) < 0)
+        return false;
+    return copyWithRetry([this, id] { return m_s.items->rowOf(id); }, record);
 }
 
 void MainCommands::listDoubleClick() {

@@ -41,7 +41,7 @@ struct AppliedChange {
 
 // The commands on items, started from the toolbar, the list menu, the keys
 // and double-clicks. Each acts on the item selected when it started (adding
-// needs none) and hands its operation to the window's applyChange, which
+// needs none, and selects the item it added) and hands its operation to the window's applyChange, which
 // runs it as one transaction of the store on the rows as the file holds them
 // at that moment: the chosen item is found there again as the collection
 // finds the same item (ItemCollection::rowOf).
@@ -93,13 +93,16 @@ public:
     enum class CopyRecord { OfItsOwn, WithTheStep };
     // True when the selected row's text reached the clipboard.
     bool copyValue(CopyRecord record = CopyRecord::OfItsOwn);
+    // True when the text of the row with the id reached the clipboard.
+    bool copyRow(ItemCollection::RowId id, CopyRecord record = CopyRecord::OfItsOwn);
 
     // A command from outside the window (a script over the session bus, in
     // a turn of the change runner) on the row named exactly so, case and
-    // all: the row is selected and the command runs as the window's own
-    // would, with its beep, its Retry/Cancel boxes and its one save; a
-    // failed save leaves nothing of it behind. Raise and Lower also copy
-    // when alsoCopy asks.
+    // all: it acts on that row by its id, with the window's beep, its
+    // Retry/Cancel boxes and its one save, and leaves the user's selection
+    // where the user put it; a failed save leaves nothing of it behind.
+    // Raise and Lower also copy when alsoCopy asks.
+    enum class NamedCommand { Raise, Lower, Copy };
     enum class NamedResult { Done, NoSuchItem, AmbiguousName, CannotStep, CopyFailed, SaveFailed };
     struct NamedOutcome {
         NamedResult result = NamedResult::Done;
@@ -110,7 +113,7 @@ public:
         Error error;
     };
     // The journal records the change as coming from source.
-    NamedOutcome runOnNamed(ItemCommand command, const QString& name, bool alsoCopy = false,
+    NamedOutcome runOnNamed(NamedCommand command, const QString& name, bool alsoCopy = false,
                             JournalSource source = JournalSource::DBus);
 
     // The double-click on a cell, by the column of the press that began it.
@@ -128,10 +131,12 @@ private:
     void run(ItemCommand command);
     StepOutcome stepRow(ItemCollection::RowId id, const NumberItem& shown,
                         StepDirection direction, bool copyToo, ChangeOrigin origin);
-    // One attempt: the copy is recorded in the journal (its own Retry/Cancel
-    // when that fails: recordCancelled, nothing copied) before the text goes
-    // to the clipboard.
-    Status copyOnce(CopyRecord record, bool& recordCancelled);
+    // One attempt at copying the row (-1: none selected): the copy is
+    // recorded in the journal (its own Retry/Cancel when that fails:
+    // recordCancelled, nothing copied) before the text goes to the clipboard.
+    Status copyOnce(int row, CopyRecord record, bool& recordCancelled);
+    // Copies with the Retry/Cancel box; rowNow finds the row at each attempt.
+    bool copyWithRetry(const std::function<int()>& rowNow, CopyRecord record);
     // Every change of a command goes through here: recorded as m_source's.
     AppliedChange applyChange(const ItemOperation& operation, ChangeOrigin origin);
 

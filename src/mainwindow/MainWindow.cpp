@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QWindow>
 
@@ -172,6 +173,25 @@ void MainWindow::layoutList() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutList();
+    if (isVisible())
+        m_shownGeometry = normalGeometry();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible())
+        m_shownGeometry = normalGeometry();
+}
+
+void MainWindow::setVisible(bool visible) {
+    // The window's own area, placed exactly (the frame is the window
+    // manager's to add around it).
+    if (visible && !isVisible() && m_shownGeometry.isValid() &&
+        normalGeometry() != m_shownGeometry)
+        setGeometry(m_shownGeometry);
+    QWidget::setVisible(visible);
+    if (visible)
+        m_shownGeometry = normalGeometry();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -263,6 +283,8 @@ void MainWindow::restorePlacement() {
 }
 
 void MainWindow::savePlacement() {
+    if (!isVisible() && m_shownGeometry.isValid() && geometry() != m_shownGeometry)
+        setGeometry(m_shownGeometry);
     desktop::PlacementStore* store = m_setup.services.placement;
     store->saveWindowPlacement(this, WindowPlacementSection());
     store->saveListColumns(m_list->header(), m_list->objectName());
@@ -404,7 +426,8 @@ bool MainWindow::isRed() const {
 
 void MainWindow::applyLoadState(bool failed) {
     // Red is not seen by everyone: the list says it too, and screen readers
-    // are told the moment it changes.
+    // are told the moment it changes. Red tells nobody why: the list's
+    // tooltip names the file and the reason.
     const QString description =
         failed ? QString::fromUtf8(texts::LoadFailedDescription) : QString();
     if (m_list->accessibleDescription() != description) {
@@ -412,6 +435,9 @@ void MainWindow::applyLoadState(bool failed) {
         QAccessibleEvent changed(m_list, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&changed);
     }
+    m_list->setToolTip(failed ? texts::loadFailedTooltip(QDir::toNativeSeparators(m_dataFilePath),
+                                                         m_store->loadError().description)
+                              : QString());
     if (!failed) {
         setPalette(m_normalWindowPalette);
         m_list->setPalette(m_normalListPalette);

@@ -58,6 +58,8 @@ public:
     void layoutList();
     void openWindow();
     void restorePlacement();
+    // Stores where the window was last seen on the screen (see
+    // m_shownGeometry), whether it is shown now or hidden in the tray.
     void savePlacement();
     void refreshAutostartCheck();
     void toggleAutostart();
@@ -99,6 +101,11 @@ public:
     bool isUnloaded() const { return m_unloaded; }
     // The data file could not be read: the window shows red.
     bool isRed() const;
+    // The window's own area (frame excluded) when it was last on the
+    // screen; empty before it first was.
+    QRect shownGeometry() const { return m_shownGeometry; }
+    // Showing the window puts it back where it was last seen.
+    void setVisible(bool visible) override;
 
     ItemCollection& items() { return m_items; }
     DataStore& store() { return *m_store; }
@@ -120,6 +127,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -151,6 +159,11 @@ private:
     QTimer m_refreshTimer;
     QPalette m_normalWindowPalette;
     QPalette m_normalListPalette;
+    // Taken while the window is on the screen. A hidden window's geometry
+    // is not to be trusted: a window manager that takes the frame away
+    // leaves the window where the frame's corner was (a title bar's height
+    // higher), and showing it from there would creep.
+    QRect m_shownGeometry;
     bool m_exitRequested = false;
     bool m_sessionEnding = false;
     bool m_unloaded = false;

@@ -40,6 +40,17 @@ inline constexpr char LowerCellName[] = "Уменьшить";
 // cannot be read (the window is red then).
 inline constexpr char ListName[] = "Счётчики";
 inline constexpr char LoadFailedDescription[] = "Не удалось прочитать файл данных";
+// The list's tooltip while the window is red: the description, the file,
+// why it did not load (the reader's own words) and what the next change does.
+inline constexpr char LoadFailedReason[] = "Причина: ";
+inline constexpr char LoadFailedNextChange[] =
+    "Следующее изменение сохранит показанные строки в новый файл, "
+    "а нечитаемый файл останется рядом.";
+inline QString loadFailedTooltip(const QString& path, const QString& reason) {
+    return QString::fromUtf8(LoadFailedDescription) + QStringLiteral(":\n") + path +
+           QStringLiteral("\n\n") + QString::fromUtf8(LoadFailedReason) + reason +
+           QStringLiteral("\n\n") + QString::fromUtf8(LoadFailedNextChange);
+}
 
 // The question before a delete follows the quoted name and two line breaks.
 inline constexpr char DeleteQuestion[] = "\n\nУдалить этот элемент?";

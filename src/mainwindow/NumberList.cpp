@@ -1,5 +1,6 @@
 #include "mainwindow/NumberList.h"
 
+#include "mainwindow/CurrentRowFrameStyle.h"
 #include "mainwindow/ItemCommand.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/NumberListModel.h"
@@ -23,6 +24,9 @@ constexpr ColumnSetup Columns[NumberListModel::ColumnCount] = {{3000}, {1300}, {
 NumberList::NumberList(QWidget* parent) : QTreeView(parent) {
     setObjectName(QStringLiteral("lvNumbers"));
     setAccessibleName(QString::fromUtf8(texts::ListName));
+    auto* frameStyle = new CurrentRowFrameStyle;
+    frameStyle->setParent(this);
+    setStyle(frameStyle);
 }
 
 void NumberList::setupColumns(ItemCollection* items) {
@@ -40,6 +44,12 @@ void NumberList::setupColumns(ItemCollection* items) {
     h->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < NumberListModel::ColumnCount; ++c)
         h->resizeSection(c, desktop::twipsToPixels(Columns[c].widthTwips));
+    m_initialWidths = true;
+    connect(h, &QHeaderView::sectionResized, this, [this] {
+        if (!m_fitting)
+            m_initialWidths = false;
+    });
+    fitInitialWidths();
 
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -51,6 +61,33 @@ void NumberList::setupColumns(ItemCollection* items) {
     setExpandsOnDoubleClick(false);
     setSortingEnabled(false); // the collection keeps name order itself
     setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void NumberList::fitInitialWidths() {
+    // A hidden list's width is not the one it will show with: fitted to it,
+    // the columns would shrink to nothing before the settings restore them.
+    if (!m_initialWidths || !isVisible())
+        return;
+    int total = 0;
+    for (const ColumnSetup& column : Columns)
+        total += desktop::twipsToPixels(column.widthTwips);
+    const int available = viewport()->width();
+    // Only ever narrower: a wide window keeps the designed widths.
+    const double scale = available < total ? double(available) / total : 1.0;
+    m_fitting = true;
+    for (int c = 0; c < NumberListModel::ColumnCount; ++c)
+        header()->resizeSection(c, int(desktop::twipsToPixels(Columns[c].widthTwips) * scale));
+    m_fitting = false;
+}
+
+void NumberList::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    fitInitialWidths();
+}
+
+void NumberList::showEvent(QShowEvent* event) {
+    QTreeView::showEvent(event);
+    fitInitialWidths();
 }
 
 int NumberList::selectedRow() const {
@@ -67,6 +104,20 @@ void NumberList::selectRow(int row) {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+void NumberList::selectNone() {
+    if (!selectionModel())
+        return;
+    selectionModel()->clearSelection();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void NumberList::focusInEvent(QFocusEvent* event) {
+    const bool hadCurrent = currentIndex().isValid();
+    QTreeView::focusInEvent(event);
+    if (!hadCurrent && selectedRow() < 0 && currentIndex().isValid())
+        selectNone();
 }
 
 void NumberList::rememberSelection() {
@@ -87,7 +138,7 @@ void NumberList::restoreSelection() {
     if (row >= 0)
         selectRow(row);
     else
-        clearSelection();
+        selectNone();
 }
 
 int NumberList::rowAtY(int y) const {

@@ -19,6 +19,12 @@ namespace tally {
 // A reload keeps the selection on the same item (as the collection finds it
 // again) and in view; only when the item is gone is no row selected.
 // Without that the next "+", F2 or Ctrl+Insert would silently do nothing.
+//
+// The row drawn as selected is the row the commands act on. The current row
+// (where the next arrow key starts) is drawn with a plain focus frame, never
+// in a selection colour, and the list makes no row current on its own: with
+// nothing selected nothing is current, so the first Down lands on the first
+// row.
 class NumberList : public QTreeView {
     Q_OBJECT
 public:
@@ -26,14 +32,18 @@ public:
 
     // Shows the items through a NumberListModel; the five columns at their
     // initial widths, and the list's options. The rows of the list are the
-    // collection's rows.
+    // collection's rows. Until a column is sized (by the user, or from the
+    // settings) the initial widths shrink in proportion to fit the list's
+    // width, so no horizontal scroll bar shows at the window's designed size.
     void setupColumns(ItemCollection* items);
     ItemCollection* items() const { return m_items; }
 
     // The selected row, or -1.
     int selectedRow() const;
-    // Selects the row and scrolls it into view.
+    // Selects the row, makes it current and scrolls it into view.
     void selectRow(int row);
+    // No row selected and none current.
+    void selectNone();
     // The row whose band covers y (viewport coordinates), across the whole
     // width of the list; -1 below the last row.
     int rowAtY(int y) const;
@@ -60,9 +70,17 @@ protected:
     // clipboard (its own copy key) or jump to a row whose name begins with
     // the typed character.
     void keyPressEvent(QKeyEvent* event) override;
+    // The view makes the first row current when it gains the focus without
+    // one; that row would look chosen while the commands see none.
+    void focusInEvent(QFocusEvent* event) override;
+    // Also called when the viewport alone changes width (a vertical scroll
+    // bar comes or goes).
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rememberSelection();
+    void fitInitialWidths();
     void restoreSelection();
 
     ItemCollection* m_items = nullptr;
@@ -71,6 +89,9 @@ private:
     NumberItem m_resetSelectedItem;
     std::optional<ItemCollection::RowId> m_hitItem;
     int m_hitColumn = 0;
+    // The columns still have their initial widths (fitted to the width).
+    bool m_initialWidths = false;
+    bool m_fitting = false;
 };
 
 } // namespace tally

@@ -38,11 +38,13 @@ CommandOutcome WindowCounterCommands::get(const QString& name) {
     return copyTextOf(m_window.items().item(match.row), m_window.locale());
 }
 
-CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& name, bool copy) {
+CommandOutcome WindowCounterCommands::run(MainCommands::NamedCommand command, const QString& name,
+                                          bool copy) {
     if (std::optional<CommandOutcome> failure = catchUpFailure())
         return *failure;
     const MainCommands::NamedOutcome ran = m_window.commands().runOnNamed(command, name, copy, source());
     using Result = MainCommands::NamedResult;
+    using Named = MainCommands::NamedCommand;
     switch (ran.result) {
     case Result::NoSuchItem:
     case Result::AmbiguousName:
@@ -50,7 +52,7 @@ CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& na
             .value_or(CommandOutcome::failed(CommandFailure::NoSuchItem, noSuchItemMessage(name)));
     case Result::CannotStep:
         return CommandOutcome::failed(CommandFailure::CannotStep,
-                                      cannotStepMessage(name, command == ItemCommand::Raise
+                                      cannotStepMessage(name, command == Named::Raise
                                                                   ? StepDirection::Up
                                                                   : StepDirection::Down));
     case Result::CopyFailed:
@@ -63,14 +65,15 @@ CommandOutcome WindowCounterCommands::run(ItemCommand command, const QString& na
     // The item the command acted on, as it is now: never "the selected row".
     return copyTextOf(ran.item, m_window.locale());
 }
+
 CommandOutcome WindowCounterCommands::step(const QString& name, StepDirection direction,
                                            bool copy) {
-    return run(direction == StepDirection::Up ? ItemCommand::Raise : ItemCommand::Lower, name,
-               copy);
+    using Named = MainCommands::NamedCommand;
+    return run(direction == StepDirection::Up ? Named::Raise : Named::Lower, name, copy);
 }
 
 CommandOutcome WindowCounterCommands::copy(const QString& name) {
-    return run(ItemCommand::Copy, name, false);
+    return run(MainCommands::NamedCommand::Copy, name, false);
 }
 
 CommandOutcome WindowCounterCommands::show() {

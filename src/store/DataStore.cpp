@@ -142,6 +142,7 @@ DataStore::Poll DataStore::takeLoaded(const FileVersion& seen, Result<DataDocume
     m_version = seen;
     m_keep = KeepBeforeWrite::Nothing;
     if (!loaded) {
+        m_loadError = loaded.error();
         m_keep = KeepBeforeWrite::Unreadable;
         setLoadFailed(true);
         return Poll::LoadFailed;
@@ -296,10 +297,12 @@ Status DataStore::writeLocked(const QVector<NumberItem>& items) {
         return written;
     }
     // Under the lock nobody else has written since: this is our own file,
-    // newer than anything a background load is reading.
+    // newer than anything a background load is reading, and it holds every
+    // row.
     abandonBackgroundLoad();
     m_version = fileVersionAt(m_dataFilePath);
     m_skippedRows = 0;
+    setLoadFailed(false);
     return {};
 }
 

@@ -65,8 +65,11 @@ public:
     const std::optional<FileVersion>& lastVersion() const { return m_version; }
     // Its modification time (the clock's epoch before the first one).
     FileTime lastFileTime() const;
-    // True after the last load failed, until the next one succeeds.
+    // True after the last load failed, until the next one succeeds or this
+    // store writes a good file in its place.
     bool loadFailed() const { return m_loadFailed; }
+    // Why the last load failed (while loadFailed()).
+    const Error& loadError() const { return m_loadError; }
     // Rows the last successful load skipped.
     int skippedRows() const { return m_skippedRows; }
     // Where the last save kept the file that had failed to load, or that had
@@ -163,6 +166,7 @@ private:
     vba::LocaleProfile m_locale;
     std::optional<FileVersion> m_version;
     bool m_loadFailed = false;
+    Error m_loadError;
     int m_skippedRows = 0;
     bool m_swept = false;
     // The version on disk (m_version) must be kept aside before it is

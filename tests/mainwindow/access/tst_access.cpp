@@ -1,7 +1,8 @@
 // The main window as a screen reader and a keyboard alone meet it: every
 // control speaks a name in words, the list holds the focus when the window
 // opens, the keys that move through the rows select the row they land on,
-// and a data file that cannot be read is announced as well as painted red.
+// and a data file that cannot be read is announced and explained as well as
+// painted red, until a good file is in its place.
 
 #include "mainwindow/ItemActions.h"
 #include "mainwindow/MainToolbar.h"
@@ -10,6 +11,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QToolButton>
 
 using namespace tally;
@@ -39,6 +43,7 @@ private Q_SLOTS:
     void listHasTheFocusWhenTheWindowOpens();
     void movingKeysSelectTheRowTheyLandOn_data();
     void movingKeysSelectTheRowTheyLandOn();
+    void failedLoadIsAnnouncedAndCleared_data();
     void failedLoadIsAnnouncedAndCleared();
 };
 
@@ -122,10 +127,10 @@ void TestAccess::listHasTheFocusWhenTheWindowOpens() {
 
 void TestAccess::movingKeysSelectTheRowTheyLandOn_data() {
     QTest::addColumn<int>("rows");
-    // How the list stands before the key: "focused" (the focus made the
-    // first row current, nothing selected), "reloaded" (no current row,
-    // nothing selected, as after the data file was read again) or a row
-    // selected.
+    // How the list stands before the key: "focused" (the list just took
+    // the focus: it makes no row current, so nothing looks chosen that the
+    // commands would not act on), "reloaded" (no current row, nothing
+    // selected, as after the data file was read again) or a row selected.
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("selected");
@@ -170,7 +175,7 @@ void TestAccess::movingKeysSelectTheRowTheyLandOn() {
         items.replaceAll(all);
         QVERIFY(!list.currentIndex().isValid());
     } else if (before == u"focused"_s) {
-        QCOMPARE(list.currentIndex().row(), 0);
+        QVERIFY(!list.currentIndex().isValid());
     } else {
         list.selectRow(before.toInt());
     }
@@ -182,26 +187,61 @@ void TestAccess::movingKeysSelectTheRowTheyLandOn() {
     QCOMPARE(list.currentIndex().row(), selected);
 }
 
+void TestAccess::failedLoadIsAnnouncedAndCleared_data() {
+    // What ends the fault: another program writing a good file, or this
+    // program's own change, which keeps the broken file aside and writes
+    // every row.
+    QTest::addColumn<bool>("ownChange");
+    QTest::newRow("a good file from elsewhere") << false;
+    QTest::newRow("the program's own change") << true;
+}
+
 void TestAccess::failedLoadIsAnnouncedAndCleared() {
     // The change event that goes with it reaches only a live
     // accessibility bridge, which the offscreen platform lacks; the system
     // test tests/system/a11y hears it through the bus.
+    QFETCH(bool, ownChange);
     WindowHarness h;
     h.writeFile({{u"Акты"_s, 5, u"0"_s}});
     h.start();
     h.show();
     QVERIFY(!h.window->isRed());
     QCOMPARE(spokenDescription(h.list()), QString());
+    QCOMPARE(h.list()->toolTip(), QString());
 
     h.writeRaw("<?xml version=\"1.0\"?><Tallybook><NumberItem Name=\"broken\"");
     h.tick();
     QVERIFY(h.window->isRed());
     QCOMPARE(spokenDescription(h.list()), kLoadFailed);
+    // Who cannot tell red, or wants to know why, reads it over the list:
+    // the file and the reader's reason.
+    const QString tip = h.list()->toolTip();
+    QVERIFY2(tip.startsWith(kLoadFailed), qPrintable(tip));
+    QVERIFY2(tip.contains(QDir::toNativeSeparators(h.dataFile())), qPrintable(tip));
+    QVERIFY2(tip.contains(h.window->store().loadError().description), qPrintable(tip));
+    QVERIFY(!h.window->store().loadError().description.isEmpty());
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), h.list()->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(h.list()->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
 
-    h.writeFile({{u"Акты"_s, 5, u"0"_s}});
-    h.tick();
+    if (ownChange) {
+        h.select(u"Акты"_s);
+        h.key(Qt::Key_Plus, Qt::ShiftModifier);
+        QCOMPARE(h.fileItems(), (QVector<NumberItem>{{u"Акты"_s, 6, u"0"_s}}));
+        QVERIFY(!h.window->store().unreadableCopyPath().isEmpty());
+    } else {
+        h.writeFile({{u"Акты"_s, 5, u"0"_s}});
+        h.tick();
+    }
     QVERIFY(!h.window->isRed());
     QCOMPARE(spokenDescription(h.list()), QString());
+    QCOMPARE(h.list()->toolTip(), QString());
+    QCOMPARE(h.window->palette().color(QPalette::Window),
+             QApplication::palette(h.window.get()).color(QPalette::Window));
+    // The next tick finds the program's own file: still not red.
+    h.tick();
+    QVERIFY(!h.window->isRed());
 }
 
 QTEST_MAIN(TestAccess)

@@ -382,8 +382,9 @@ void TestCommands::addItem() {
     QCOMPARE(file.size(), 4);
     QCOMPARE(file.at(0), (NumberItem{A, 1, {}}));
     QCOMPARE(file.at(1), (NumberItem{A, 77, QStringLiteral("#")}));
-    // Not selected: the selection stays on "b".
-    QCOMPARE(h.items().name(h.list()->selectedRow()), B);
+    // The added row is the one in hand, not "b".
+    QCOMPARE(h.list()->selectedRow(), 1);
+    QCOMPARE(h.items().item(1), (NumberItem{A, 77, QStringLiteral("#")}));
 }
 
 void TestCommands::addCancelled() {

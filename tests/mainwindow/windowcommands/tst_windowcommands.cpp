@@ -1,6 +1,7 @@
 // A script's command inside the running program: it runs through the main
 // window's own commands on the row named exactly so, with the window's
-// clipboard, beep, Retry/Cancel and save.
+// clipboard, beep, Retry/Cancel and save (tests/mainwindow/chosenrow: and
+// leaves the user's selection alone).
 #include "mainwindow/harness/WindowHarness.h"
 #include "mainwindow/WindowCounterCommands.h"
 
@@ -34,8 +35,9 @@ void TestWindowCommands::raiseWithCopyActsAsCtrlPlus() {
     QCOMPARE(h.fake.beep.beeps, 1);
     QCOMPARE(h.fileItems(), (QVector<NumberItem>{{S("apples"), 3, QString()},
                                                  {S("Счёт"), 42, S("\"INV-\"000000")}}));
-    // The window's list shows it, and the row is the selected one.
-    QCOMPARE(h.items().item(h.list()->selectedRow()).value, 42);
+    // The window's list shows it; the selection stays the user's (none).
+    QCOMPARE(h.items().item(h.rowNamed(S("Счёт"))).value, 42);
+    QCOMPARE(h.list()->selectedRow(), -1);
 
     const CommandOutcome lowered = commands.step(S("apples"), StepDirection::Down, false);
     QCOMPARE(lowered.text, S("2"));

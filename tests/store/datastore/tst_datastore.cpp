@@ -241,7 +241,8 @@ private Q_SLOTS:
     }
 
     // Before the first write over a file that did not load, that file is kept
-    // beside it; the red state itself stays as it was.
+    // beside it; the file written in its place is a good one, which ends the
+    // red state.
     void unreadableFileKeptBeforeOverwrite() {
         Fixture f;
         QVERIFY(writeBytes(f.path, Broken));
@@ -259,7 +260,8 @@ private Q_SLOTS:
                                                QFileDevice::ReadUser | QFileDevice::WriteUser);
         QCOMPARE(tally::readDataFile(f.path, tally::vba::LocaleProfile::enUS()).value(),
                  f.items.items());
-        QVERIFY(f.store.loadFailed());
+        QVERIFY(!f.store.loadFailed());
+        QVERIFY(f.store.catchUp().ok());
 
         // The file is now the program's own: later saves keep nothing more.
         f.items.add(NumberItem{u"newer"_s, 2, {}});

@@ -162,7 +162,8 @@ xdotool key Return
 if wait_for 5 grep -qs "Name=\"$name\" Value=\"41\"" "$data_file"; then pass "Enter saves the new item"; else fail "the new item is not in the data file"; fi
 probe rows "$name"
 probe list-focus "after the editor closes"
-probe selected 0 Down
+# The added row is the one in hand: selected, with no key.
+probe selected 0
 check_commands "$name" 41 "on a list of one"
 
 # --- 3. More rows from the file (Cyrillic there too): Home, End and the arrows.

@@ -195,18 +195,18 @@ if registered; then
     # is lost: one idle wtype keeps a keyboard on the seat throughout.
     wtype -s 86400000 &
     pids+=($!)
-    # The list has the focus with its first row current but not selected:
-    # Space selects it, "+" raises it. wtype builds a keymap per run and a
-    # key right after a keymap change can still be lost, so each step is
+    # The list has the focus with no row current and none selected: Home
+    # selects the first row, "+" raises it. wtype builds a keymap per run and
+    # a key right after a keymap change can still be lost, so each step is
     # checked and repeated while nothing happened ("+" does nothing without
-    # a selected row, and Space selects the same row again).
+    # a selected row, and Home selects the same row again).
     for attempt in 1 2 3; do
-        wtype -s 100 -k space
+        wtype -s 100 -k Home
         wtype -s 100 +
         wait_for 3 value_changed && break
         echo "    (keys lost, attempt $attempt)"
     done
-    check "Space and \"+\" raise the selected item (Value=\"$(value_in_file)\")" [ "$(value_in_file)" = 6 ]
+    check "Home and \"+\" raise the selected item (Value=\"$(value_in_file)\")" [ "$(value_in_file)" = 6 ]
     for attempt in 1 2 3; do
         wtype -s 100 -M ctrl -k Insert -m ctrl
         wait_for 3 clipboard_is "INV-000006" && break
