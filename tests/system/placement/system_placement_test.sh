@@ -4,7 +4,9 @@
 # it: after the first start's centring, the program ended and started
 # again; moved, hidden into the tray and shown again; moved, the program
 # ended and started again, twice over (a window that creeps by its title
-# bar's height shows on the first restart or the second).
+# bar's height shows on the first restart or the second). Last, a second
+# start while it runs: silent from the autostart entry, the window shown from
+# the menu.
 set -uo pipefail
 
 program=${1:?program path}
@@ -50,6 +52,15 @@ start_and_show() {
 show_window() {
     "$program" show >>"$log" 2>&1 || { fail "tallyroll show failed"; return 1; }
     wait_for 5 window_visible || { fail "the window did not show"; return 1; }
+}
+# Esc as a person presses it: a click in the list gives it the keyboard.
+hide_with_esc() {
+    local w; w=$(main_window)
+    xdotool mousemove --window "$w" 200 200 click 1
+    window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; }
+    wait_for 5 window_active || fail "the click did not make the window the active one"
+    xdotool key Escape
+    wait_for 5 window_hidden || fail "Esc did not hide the window"
 }
 # The session ending (as at log-out) stores the placement.
 end_program() {
@@ -98,13 +109,7 @@ same_place "the first restart" "$left"
 # --- 2. Hidden into the tray and shown again: the same place.
 move_to 300 200
 left=$(placement)
-# Esc as a person presses it: a click in the list gives it the keyboard.
-w=$(main_window)
-xdotool mousemove --window "$w" 200 200 click 1
-window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; }
-wait_for 5 window_active || fail "the click did not make the window the active one"
-xdotool key Escape
-wait_for 5 window_hidden || fail "Esc did not hide the window"
+hide_with_esc
 show_window
 same_place "shown again after Esc" "$left"
 
@@ -122,6 +127,19 @@ left=$(placement)
 end_program
 start_and_show || finish placement
 same_place "restart without a move" "$left"
+
+# --- 5. A second start while the window is in the tray: the autostart
+# entry's stays silent, the menu's shows the running window, where it was.
+hide_with_esc
+timeout 20 "$program" --autostart >>"$log" 2>&1
+check "a second start from the autostart entry ends at once" [ $? -eq 0 ]
+sleep 1
+check "a second start from the autostart entry leaves the window in the tray" window_hidden
+timeout 20 "$program" >>"$log" 2>&1
+check "a second start from the menu ends at once" [ $? -eq 0 ]
+wait_for 5 window_visible && pass "a second start from the menu shows the running window" ||
+    fail "a second start from the menu did not show the running window"
+same_place "shown by a second start" "$left"
 end_program
 
 finish placement
