@@ -1,5 +1,7 @@
 #include "store/JournalEntry.h"
 
+#include "support/JsonText.h"
+
 #include <QDateTime>
 #include <array>
 #include <cstring>
@@ -12,46 +14,11 @@ constexpr std::array<const char*, 3> SourceNames = {"window", "command-line", "d
 constexpr std::array<const char*, 6> ActionNames = {"add",   "edit",  "delete",
                                                     "raise", "lower", "copy"};
 
-void appendEscaped(QByteArray& out, const QString& text) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
-    out += '"';
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += Hex[byte >> 4];
-                out += Hex[byte & 0xf];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
 void appendField(QByteArray& out, const char* key, const QString& text) {
     out += ",\"";
     out += key;
     out += "\":";
-    appendEscaped(out, text);
+    appendJsonString(out, text);
 }
 
 void appendValue(QByteArray& out, const char* key, std::optional<qint32> value) {
@@ -288,7 +255,7 @@ QByteArray encodeJournalLine(const JournalEntry& entry) {
     QByteArray out;
     out.reserve(160 + 2 * (entry.name.size() + entry.copyFormat.size() + entry.copyText.size()));
     out += "{\"time\":";
-    appendEscaped(out, entry.time);
+    appendJsonString(out, entry.time);
     appendField(out, "user", entry.user);
     appendField(out, "host", entry.host);
     appendField(out, "source", journalSourceName(entry.source));
@@ -374,7 +341,7 @@ std::optional<JournalEntry> decodeJournalLine(QByteArrayView line, JournalFields
 
 QByteArray journalNeedle(const QString& name) {
     QByteArray needle;
-    appendEscaped(needle, name);
+    appendJsonString(needle, name);
     return needle;
 }
 

@@ -1,5 +1,8 @@
 #include "store/JournalFile.h"
 
+#include "support/FileDescriptor.h"
+#include "support/FileError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,44 +22,6 @@ namespace {
 
 constexpr char JournalInfix[] = ".journal-";
 constexpr char JournalSuffix[] = ".jsonl";
-
-Error journalError(const QString& path, const QString& why) {
-    return Error{err::FileError,
-                 QStringLiteral("Path/File access error: %1: %2").arg(path, why)};
-}
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 // Opens the year's file for appending: an existing file as it is, else a new
 // one created exclusively (so a file another writer created a moment ago is
@@ -83,14 +48,14 @@ int openForAppend(const QByteArray& native, bool& created) {
 Status appendToFile(const QString& path, QByteArray bytes) {
     const QByteArray native = QFile::encodeName(path);
     bool created = false;
-    const Fd fd(openForAppend(native, created));
+    const ScopedFd fd(openForAppend(native, created));
     if (fd.get() < 0)
-        return journalError(path, systemError(errno));
+        return fileAccessError(path, systemErrorText(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
-        return journalError(path, systemError(errno));
+        return fileAccessError(path, systemErrorText(errno));
     if (!S_ISREG(st.st_mode))
-        return journalError(path, QStringLiteral("not a regular file"));
+        return fileAccessError(path, QStringLiteral("not a regular file"));
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     // A write cut short by a kill or a full disk leaves a line without its
     // line feed; the next entry must not be glued to it. Writers hold the
@@ -100,13 +65,13 @@ Status appendToFile(const QString& path, QByteArray bytes) {
         if (::pread(fd.get(), &last, 1, st.st_size - 1) == 1 && last != '\n')
             bytes.prepend('\n');
     }
-    if (!writeAll(fd.get(), bytes.constData(), bytes.size()) || ::fsync(fd.get()) != 0)
-        return journalError(path, systemError(errno));
+    if (!writeAllBytes(fd.get(), bytes.constData(), bytes.size()) || ::fsync(fd.get()) != 0)
+        return fileAccessError(path, systemErrorText(errno));
     if (created) {
         const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-        const Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const ScopedFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dir.get() < 0 || ::fsync(dir.get()) != 0)
-            return journalError(path, systemError(errno));
+            return fileAccessError(path, systemErrorText(errno));
     }
     return {};
 }

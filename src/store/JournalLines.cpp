@@ -1,5 +1,8 @@
 #include "store/JournalLines.h"
 
+#include "support/FileDescriptor.h"
+#include "support/FileError.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <cerrno>
@@ -13,21 +16,6 @@ namespace tally {
 namespace {
 
 constexpr qsizetype ChunkBytes = qsizetype(1) << 20;
-
-Error readError(const QString& path, const QString& why) {
-    return Error{err::FileError, QStringLiteral("Path/File access error: %1: %2").arg(path, why)};
-}
-
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser() { ::close(m_fd); }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-
-private:
-    int m_fd;
-};
 
 QByteArrayView withoutCarriageReturn(const char* begin, const char* end) {
     if (end > begin && end[-1] == '\r')
@@ -64,13 +52,13 @@ Result<JournalScan> scanJournalLines(const QString& path, qint64 limitBytes,
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return readError(path, QString::fromLocal8Bit(std::strerror(errno)));
-    const FdCloser closer(fd);
+        return fileAccessError(path, systemErrorText(errno));
+    const ScopedFd closer(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        return readError(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return fileAccessError(path, systemErrorText(errno));
     if (!S_ISREG(st.st_mode))
-        return readError(path, QStringLiteral("not a regular file"));
+        return fileAccessError(path, QStringLiteral("not a regular file"));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     const qint64 limit = limitBytes < 0 ? qint64(st.st_size) : limitBytes;
@@ -98,7 +86,7 @@ Result<JournalScan> scanJournalLines(const QString& path, qint64 limitBytes,
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return readError(path, QString::fromLocal8Bit(std::strerror(errno)));
+            return fileAccessError(path, systemErrorText(errno));
         }
         if (got == 0)
             break; // the file shrank: read what there is

@@ -1,5 +1,7 @@
 #include "support/AtomicFile.h"
 
+#include "support/FileDescriptor.h"
+
 #include "support/FileError.h"
 
 #include <QDir>
@@ -14,24 +16,6 @@
 namespace tally {
 
 namespace {
-
-bool writeAll(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 // Flushes the folder's entry for a renamed file. A file system that cannot
 // flush folders says so with EINVAL; that is no failure of ours.
@@ -88,7 +72,7 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes) {
         ::unlink(pattern.constData());
         return fileAccessError(path, systemErrorText(code));
     };
-    if (!writeAll(fd, bytes.constData(), bytes.size()))
+    if (!writeAllBytes(fd, bytes.constData(), bytes.size()))
         return fail(errno);
     if (::fsync(fd) != 0)
         return fail(errno);

@@ -1,5 +1,7 @@
 #include "support/RegularFile.h"
 
+#include "support/FileDescriptor.h"
+
 #include "support/FileError.h"
 
 #include <QFile>
@@ -11,16 +13,6 @@ namespace tally {
 
 namespace {
 
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser() { ::close(m_fd); }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -31,7 +23,7 @@ Result<QByteArray> readRegularFileOrError(const QString& path, qint64 maxBytes,
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return fileAccessError(path, systemErrorText(errno));
-    const FdCloser closer(fd);
+    const ScopedFd closer(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return fileAccessError(path, systemErrorText(errno));

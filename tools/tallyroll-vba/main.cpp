@@ -12,6 +12,7 @@
 // and the tool goes on with the next line. "locale" may be left out and then
 // means en_US. The exit status is 0 once the input ends.
 
+#include "support/JsonText.h"
 #include "vba/CLng.h"
 #include "vba/Format.h"
 #include "vba/LocaleProfile.h"
@@ -39,35 +40,7 @@ using tally::vba::LocaleProfile;
 QByteArray jsonString(const QString& text) {
     QByteArray out;
     out.reserve(text.size() + 2);
-    out += '"';
-    for (const char c : text.toUtf8()) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
+    tally::appendJsonString(out, text);
     return out;
 }
 
