@@ -340,7 +340,9 @@ private Q_SLOTS:
         QVERIFY(!loaded.ok());
         QCOMPARE(loaded.error().number, tally::err::FileError);
         QVERIFY(loaded.error().description.contains(u"too long"_s));
-        QVERIFY(tally::loadDataDocument(rows, Locale).ok());
+        // The same rows within a budget they can meet load (a generous one:
+        // the test also runs under valgrind).
+        QVERIFY(tally::loadDataDocument(rows, Locale, std::chrono::minutes(10)).ok());
     }
 
     void depthWithinBoundLoads() {
