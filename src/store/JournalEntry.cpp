@@ -336,6 +336,12 @@ std::optional<JournalEntry> decodeJournalLine(QByteArrayView line, JournalFields
     });
     if (!parsed || !sane || !haveTime || !haveSource || !haveAction || !haveName)
         return std::nullopt;
+    // Only an edit has an old name and format (the writer writes them for
+    // nothing else): a line edited by hand cannot give another entry one.
+    if (entry.action != JournalAction::Edit) {
+        entry.oldName.clear();
+        entry.oldCopyFormat.clear();
+    }
     return entry;
 }
 

@@ -105,9 +105,11 @@ private:
             }
             if (::poll(fds.data(), fds.size(), 50) <= 0)
                 continue;
+            // The pairs polled; one accepted now joins at the end, unpolled.
+            const size_t polled = m_pairs.size();
             if (fds[0].revents & POLLIN)
                 accept();
-            for (size_t i = m_pairs.size(); i-- > 0;) {
+            for (size_t i = polled; i-- > 0;) {
                 const short fromClient = fds[1 + 2 * i].revents;
                 const short fromServer = fds[2 + 2 * i].revents;
                 bool alive = true;

@@ -102,7 +102,10 @@ trap cleanup EXIT
 # start_xvfb: a virtual X display; Xvfb picks a free number itself and writes
 # it to fd 3, so two tests at once never take the same one.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets when its last client leaves, and
+    # a client connecting just then (the window manager after the probe
+    # below) is refused.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     display_known() { grep -qE '^[0-9]+$' "$work/display" 2>/dev/null; }
     wait_for "$helper_start_limit" display_known || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
