@@ -111,10 +111,24 @@ public:
             case 't':
                 out += QLatin1Char('\t');
                 break;
-            case 'u':
-                out += QChar(hex4(raw.sliced(i, 4)));
+            case 'u': {
+                const char16_t unit = hex4(raw.sliced(i, 4));
                 i += 4;
+                // A surrogate counts only as half of a pair; alone it is the
+                // replacement character, as a lone one in UTF-8 would read.
+                const bool pairFollows = QChar::isHighSurrogate(unit) && i + 6 <= raw.size() &&
+                                         raw[i] == '\\' && raw[i + 1] == 'u' &&
+                                         QChar::isLowSurrogate(hex4(raw.sliced(i + 2, 4)));
+                if (pairFollows) {
+                    out += QChar(unit);
+                    out += QChar(hex4(raw.sliced(i + 2, 4)));
+                    i += 6;
+                } else {
+                    out += QChar::isSurrogate(unit) ? QChar(QChar::ReplacementCharacter)
+                                                    : QChar(unit);
+                }
                 break;
+            }
             default: // '"', '\\', '/'
                 out += QLatin1Char(escape);
             }
