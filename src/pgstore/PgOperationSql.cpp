@@ -50,22 +50,6 @@ NumberItem itemAt(const QSqlQuery& query, int first) {
             query.value(first + 2).toString()};
 }
 
-ChangeResult done(ItemCollection::RowId row, NumberItem item, bool changed = true) {
-    ChangeResult result;
-    result.changed = changed;
-    result.row = row;
-    result.item = std::move(item);
-    return result;
-}
-
-ChangeResult gone(const ItemOperation& op) {
-    ChangeResult result;
-    result.what = ChangeResult::What::ItemGone;
-    result.row = op.row;
-    result.item = op.chosen;
-    return result;
-}
-
 qint64 serverId(ItemCollection::RowId row) {
     return static_cast<qint64>(row);
 }
@@ -123,7 +107,7 @@ Result<ChangeResult> add(PgTransaction& transaction, const NumberItem& item,
     query.addBindValue(text(item.copyFormat));
     if (!query.exec() || !query.next())
         return transaction.failed(query);
-    const ChangeResult result = done(query.value(0).toULongLong(), itemAt(query, 1));
+    const ChangeResult result = ChangeResult::doneOn(query.value(0).toULongLong(), itemAt(query, 1));
     JournalRow entry{QStringLiteral("add")};
     entry.newValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
@@ -149,7 +133,7 @@ Result<ChangeResult> edit(PgTransaction& transaction, const ItemOperation& op,
     if (!query.next())
         return add(transaction, op.item, context);
     const NumberItem old = itemAt(query, 0);
-    const ChangeResult result = done(op.row, op.item);
+    const ChangeResult result = ChangeResult::doneOn(op.row, op.item);
     JournalRow entry{QStringLiteral("edit"), old.value, op.item.value, old.name,
                        old.copyFormat};
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
@@ -166,8 +150,8 @@ Result<ChangeResult> remove(PgTransaction& transaction, const ItemOperation& op,
     if (!query.exec())
         return transaction.failed(query);
     if (!query.next())
-        return gone(op);
-    const ChangeResult result = done(op.row, itemAt(query, 0));
+        return ChangeResult::itemGone(op);
+    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(query, 0));
     JournalRow entry{QStringLiteral("delete")};
     entry.oldValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
@@ -183,8 +167,8 @@ Result<ChangeResult> unchanged(PgTransaction& transaction, const ItemOperation& 
     if (!query.exec())
         return transaction.failed(query);
     if (!query.next())
-        return gone(op);
-    return done(op.row, itemAt(query, 0), false);
+        return ChangeResult::itemGone(op);
+    return ChangeResult::doneOn(op.row, itemAt(query, 0), false);
 }
 
 Result<ChangeResult> step(PgTransaction& transaction, const ItemOperation& op,
@@ -209,7 +193,7 @@ Result<ChangeResult> step(PgTransaction& transaction, const ItemOperation& op,
             found.value().what = ChangeResult::What::CannotStep;
         return found;
     }
-    const ChangeResult result = done(op.row, itemAt(query, 0));
+    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(query, 0));
     JournalRow entry{up ? QStringLiteral("raise") : QStringLiteral("lower")};
     entry.oldValue = up ? result.item.value - 1 : result.item.value + 1;
     entry.newValue = result.item.value;
@@ -235,14 +219,14 @@ Result<ChangeResult> runOperation(PgTransaction& transaction, const ItemOperatio
     case Kind::RecordCopy:
         return unchanged(transaction, op);
     }
-    return gone(op);
+    return ChangeResult::itemGone(op);
 }
 
 Status journalImported(PgTransaction& transaction, ItemCollection::RowId id,
                        const NumberItem& item, const PgChangeContext& context) {
     JournalRow entry{QStringLiteral("import")};
     entry.newValue = item.value;
-    return journal(transaction, context, done(id, item), entry);
+    return journal(transaction, context, ChangeResult::doneOn(id, item), entry);
 }
 
 Result<std::optional<ChangeResult>> journalledChange(PgConnection& connection,
@@ -256,7 +240,7 @@ Result<std::optional<ChangeResult>> journalledChange(PgConnection& connection,
         return connection.statementFailed(query.lastError().nativeErrorCode());
     if (!query.next())
         return std::optional<ChangeResult>();
-    return std::optional<ChangeResult>(done(query.value(0).toULongLong(), itemAt(query, 1)));
+    return std::optional<ChangeResult>(ChangeResult::doneOn(query.value(0).toULongLong(), itemAt(query, 1)));
 }
 
 } // namespace tally

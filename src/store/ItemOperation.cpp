@@ -39,6 +39,22 @@ ItemOperation ItemOperation::step(ItemCollection::RowId row, NumberItem chosen,
     return op;
 }
 
+ChangeResult ChangeResult::doneOn(ItemCollection::RowId row, NumberItem item, bool changed) {
+    ChangeResult result;
+    result.changed = changed;
+    result.row = row;
+    result.item = std::move(item);
+    return result;
+}
+
+ChangeResult ChangeResult::itemGone(const ItemOperation& operation) {
+    ChangeResult result;
+    result.what = What::ItemGone;
+    result.row = operation.row;
+    result.item = operation.chosen;
+    return result;
+}
+
 ItemOperation ItemOperation::recordCopy(ItemCollection::RowId row, NumberItem chosen,
                                         QString copyText) {
     ItemOperation op = addressed(Kind::RecordCopy, row, std::move(chosen));
@@ -49,19 +65,7 @@ ItemOperation ItemOperation::recordCopy(ItemCollection::RowId row, NumberItem ch
 namespace {
 
 ChangeResult doneAt(const ItemCollection& rows, int row, bool changed) {
-    ChangeResult result;
-    result.changed = changed;
-    result.row = rows.rowId(row);
-    result.item = rows.item(row);
-    return result;
-}
-
-ChangeResult gone(const ItemOperation& op) {
-    ChangeResult result;
-    result.what = ChangeResult::What::ItemGone;
-    result.row = op.row;
-    result.item = op.chosen;
-    return result;
+    return ChangeResult::doneOn(rows.rowId(row), rows.item(row), changed);
 }
 
 } // namespace
@@ -80,14 +84,14 @@ ChangeResult applyOperation(ItemCollection& rows, const ItemOperation& op) {
         return doneAt(rows, row >= 0 ? rows.setItem(row, op.item) : rows.add(op.item), true);
     case Kind::Delete: {
         if (row < 0)
-            return gone(op);
+            return ChangeResult::itemGone(op);
         ChangeResult result = doneAt(rows, row, true);
         rows.removeAt(row);
         return result;
     }
     case Kind::Step: {
         if (row < 0)
-            return gone(op);
+            return ChangeResult::itemGone(op);
         // The step rule applies to the value the rows hold now.
         const std::optional<qint32> next = stepValue(rows.item(row).value, op.direction);
         if (!next) {
@@ -99,9 +103,9 @@ ChangeResult applyOperation(ItemCollection& rows, const ItemOperation& op) {
         return doneAt(rows, row, true);
     }
     case Kind::RecordCopy:
-        return row < 0 ? gone(op) : doneAt(rows, row, false);
+        return row < 0 ? ChangeResult::itemGone(op) : doneAt(rows, row, false);
     }
-    return gone(op);
+    return ChangeResult::itemGone(op);
 }
 
 } // namespace tally

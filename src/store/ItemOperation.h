@@ -65,6 +65,11 @@ struct ChangeResult {
     NumberItem item;
 
     bool done() const { return what == What::Done; }
+
+    // Applied to the row, which now holds item.
+    static ChangeResult doneOn(ItemCollection::RowId row, NumberItem item, bool changed = true);
+    // The operation's row was gone: nothing changed; the item as chosen.
+    static ChangeResult itemGone(const ItemOperation& operation);
 };
 
 // Applies the operation to the rows, nothing else: the same operation on the
