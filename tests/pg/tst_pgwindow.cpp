@@ -9,6 +9,7 @@
 #include "PgTestServer.h"
 
 #include "mainwindow/MainCommands.h"
+#include "mainwindow/WindowCounterCommands.h"
 #include "mainwindow/harness/WindowHarness.h"
 #include "pgstore/PgConnection.h"
 #include "pgstore/PgCounters.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void showsTheServersListAndAnotherDesksChange();
     void raiseShowsAndCopiesTheValueTheTransactionReturned();
     void editAddAndDeleteReachTheServer();
+    void scriptsReadTheServerAsItIsNow();
     void serverGoneTurnsRedAndBackClearsIt();
     void retryAfterACutCommitCountsOnce_data();
     void retryAfterACutCommitCountsOnce();
@@ -165,6 +167,34 @@ void TestPgWindow::editAddAndDeleteReachTheServer() {
     QTest::qWait(300);
     QTRY_COMPARE(h.items().count(), 3);
     QCOMPARE(shownValue(h, QStringLiteral("deed")), 70);
+}
+
+void TestPgWindow::scriptsReadTheServerAsItIsNow() {
+    WindowHarness h;
+    h.storeUrl = m_url;
+    h.start();
+    QTRY_COMPARE(h.items().count(), 3);
+    // Changed with no notification and no journal row: only a fresh read
+    // of the server finds it.
+    pgtest::exec(Db, QStringLiteral("UPDATE tallyroll.items SET value = 77 WHERE name = 'invoice'"));
+    WindowCounterCommands commands(*h.window);
+    const CommandOutcome got = commands.get(QStringLiteral("invoice"));
+    QVERIFY2(got.ok(), qPrintable(got.message));
+    QCOMPARE(got.text, QStringLiteral("INV-0077"));
+    const CommandOutcome listed = commands.list();
+    QVERIFY(listed.ok());
+    QCOMPARE(listed.items.size(), 3);
+    // A script's raise: the server's arithmetic, the window's rows with it.
+    const CommandOutcome raised = commands.step(QStringLiteral("invoice"), StepDirection::Up, false);
+    QVERIFY2(raised.ok(), qPrintable(raised.message));
+    QCOMPARE(raised.text, QStringLiteral("INV-0078"));
+    QCOMPARE(shownValue(h, QStringLiteral("invoice")), 78);
+    QCOMPARE(pgtest::scalar(Db, QStringLiteral("SELECT source FROM tallyroll.journal"
+                                               " WHERE action = 'raise'"))
+                 .toString(),
+             QStringLiteral("dbus"));
+    // Two items named alike stay two, as on the file.
+    QVERIFY(!commands.get(QStringLiteral("act")).ok());
 }
 
 void TestPgWindow::serverGoneTurnsRedAndBackClearsIt() {
