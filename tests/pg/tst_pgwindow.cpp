@@ -61,6 +61,7 @@ private Q_SLOTS:
     void editAddAndDeleteReachTheServer();
     void scriptsReadTheServerAsItIsNow();
     void serverGoneTurnsRedAndBackClearsIt();
+    void refusedPasswordIsRedWithoutThePassword();
     void retryAfterACutCommitCountsOnce_data();
     void retryAfterACutCommitCountsOnce();
 
@@ -234,6 +235,25 @@ void TestPgWindow::serverGoneTurnsRedAndBackClearsIt() {
     h.select(QStringLiteral("invoice"));
     QVERIFY(h.window->commands().stepSelected(StepDirection::Up).stepped);
     QCOMPARE(serverValue(QStringLiteral("invoice")), 11);
+}
+
+void TestPgWindow::refusedPasswordIsRedWithoutThePassword() {
+    WindowHarness h;
+    h.storeUrl = pgtest::urlFor(Db).replace(QStringLiteral("user=tallyroll"),
+                                            QStringLiteral("user=guarded password=wrong-secret"));
+    h.start();
+    QTRY_VERIFY_WITH_TIMEOUT(h.window->isRed(), 20000);
+    const QString cause = authenticationFailed(pgtest::socketDir(), QStringLiteral("guarded")).description;
+    QVERIFY2(h.list()->accessibleDescription().contains(cause),
+             qPrintable(h.list()->accessibleDescription()));
+    h.editor.answer = [](const NumberItem&) { return testing::accepted(QStringLiteral("x"), 1, {}); };
+    h.window->commands().addItem();
+    QCOMPARE(h.fake.errorReporter.calls.size(), 1);
+    for (const QString& shown : {h.list()->toolTip(), h.list()->accessibleDescription(),
+                                 h.fake.errorReporter.calls.at(0).message,
+                                 h.fake.errorReporter.calls.at(0).error.description})
+        QVERIFY2(!shown.contains(QStringLiteral("wrong-secret")), qPrintable(shown));
+    QCOMPARE(h.items().count(), 0);
 }
 
 void TestPgWindow::retryAfterACutCommitCountsOnce_data() {
