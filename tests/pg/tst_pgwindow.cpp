@@ -12,10 +12,16 @@
 #include "mainwindow/WindowCounterCommands.h"
 #include "mainwindow/harness/WindowHarness.h"
 #include "pgstore/PgConnection.h"
+#include "pgstore/PgCounterStore.h"
 #include "pgstore/PgCounters.h"
 #include "pgstore/PgSchema.h"
 
 #include <QProcess>
+#include <QTimer>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -62,6 +68,7 @@ private Q_SLOTS:
     void scriptsReadTheServerAsItIsNow();
     void serverGoneTurnsRedAndBackClearsIt();
     void refusedPasswordIsRedWithoutThePassword();
+    void serverThatNeverAnswersStallsNothing();
     void retryAfterACutCommitCountsOnce_data();
     void retryAfterACutCommitCountsOnce();
 
@@ -254,6 +261,43 @@ void TestPgWindow::refusedPasswordIsRedWithoutThePassword() {
                                  h.fake.errorReporter.calls.at(0).error.description})
         QVERIFY2(!shown.contains(QStringLiteral("wrong-secret")), qPrintable(shown));
     QCOMPARE(h.items().count(), 0);
+}
+
+void TestPgWindow::serverThatNeverAnswersStallsNothing() {
+    // A socket that takes connections into its queue and never answers:
+    // every connection waits for its timeout.
+    QTemporaryDir folder(QStringLiteral("/tmp/tallyroll-mute-XXXXXX"));
+    QVERIFY(folder.isValid());
+    const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = (folder.path() + QStringLiteral("/.s.PGSQL.5432")).toUtf8();
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    QVERIFY(::bind(mute, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::listen(mute, 16) == 0);
+
+    WindowHarness h;
+    h.storeUrl = QStringLiteral("host=") + folder.path() +
+                 QStringLiteral(" user=tallyroll dbname=") + Db;
+    h.start();
+    auto* store = dynamic_cast<PgCounterStore*>(&h.window->counterStore());
+    QVERIFY(store);
+    // The window's event loop turns while the first read still waits.
+    bool turned = false;
+    bool readWaiting = false;
+    QTimer::singleShot(0, h.window.get(), [&] {
+        turned = true;
+        readWaiting = store->readInFlight();
+    });
+    QTRY_VERIFY(turned);
+    QVERIFY(readWaiting);
+    QVERIFY(!h.window->isRed());
+    // Given up at last: red, with the cause.
+    QTRY_VERIFY_WITH_TIMEOUT(h.window->isRed(), 60000);
+    QVERIFY(h.list()->accessibleDescription().contains(
+        serverUnreachable(folder.path()).description));
+    h.window.reset();
+    ::close(mute);
 }
 
 void TestPgWindow::retryAfterACutCommitCountsOnce_data() {
