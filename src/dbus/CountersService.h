@@ -3,6 +3,7 @@
 #include "commands/ChangeRunner.h"
 #include "commands/CounterCommands.h"
 #include "dbus/CountersBus.h"
+#include "pgstore/StoreUrl.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -41,6 +42,10 @@ public:
     // The data file whose journal History reads; until it is set History
     // answers an empty list.
     void setJournalDataFile(const QString& dataFilePath);
+    // The store Store answers, as `tallyroll store` shows it: "file" (the
+    // default) or the server's URL without its password
+    // (urlWithoutPassword). Every client of the session bus may read it.
+    void setStoreShown(const QString& shownUrl);
 
     QList<ListedItem> List();
     QString Get(const QString& name);
@@ -48,6 +53,7 @@ public:
     QString Lower(const QString& name, bool copy);
     QString Copy(const QString& name);
     void Show();
+    QString Store() const;
     // Read on a thread of its own and answered later, so the window and the
     // other methods keep answering meanwhile (CountersServiceHistory.cpp).
     QList<HistoryRecord> History(const QString& name, const QString& since,
@@ -67,6 +73,7 @@ private:
     ChangeRunner& m_runner;
     std::optional<QDBusConnection> m_connection;
     QString m_journalDataFile;
+    QString m_storeShown = QString::fromLatin1(FileStoreWord);
     std::vector<std::unique_ptr<QThread>> m_historyReaders;
 };
 
