@@ -3,11 +3,16 @@
 // rows this program cannot read skipped with a warning.
 #include "PgTestServer.h"
 
+#include "dbus/CountersService.h"
 #include "pgstore/PgConnection.h"
 #include "pgstore/PgJournal.h"
 #include "pgstore/PgSchema.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDateTime>
+#include <QProcess>
 #include <QtTest>
 
 using namespace tally;
@@ -57,6 +62,21 @@ QStringList namesOf(const Read& read) {
     return names;
 }
 
+// History reads the journal itself: no command is called.
+class NoCommands : public CounterCommands {
+public:
+    CommandOutcome list() override { return failed(); }
+    CommandOutcome get(const QString&) override { return failed(); }
+    CommandOutcome step(const QString&, StepDirection, bool) override { return failed(); }
+    CommandOutcome copy(const QString&) override { return failed(); }
+    CommandOutcome show() override { return failed(); }
+
+private:
+    static CommandOutcome failed() {
+        return CommandOutcome::failed(CommandFailure::Unreachable, QStringLiteral("not expected"));
+    }
+};
+
 } // namespace
 
 class TestPgJournal : public QObject {
@@ -68,6 +88,7 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void missingSchemaFailsByUrl();
+    void busHistoryReadsTheServer();
 
 private:
     QDate m_day;
@@ -201,6 +222,48 @@ void TestPgJournal::missingSchemaFailsByUrl() {
     QVERIFY2(read.error().description.contains(QStringLiteral("tallyroll store init")),
              qPrintable(read.error().description));
     QCOMPARE(visited, 0);
+}
+
+// The D-Bus service's History on the server's journal, read on its own
+// thread through a connection of its own.
+void TestPgJournal::busHistoryReadsTheServer() {
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    QVERIFY2(daemon.waitForStarted(5000), "dbus-daemon is missing (scripts/deps.sh test)");
+    QTRY_VERIFY_WITH_TIMEOUT(daemon.canReadLine(), 10000);
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QVERIFY(QDBusConnection::connectToBus(address, QStringLiteral("program")).isConnected());
+    QVERIFY(QDBusConnection::connectToBus(address, QStringLiteral("client")).isConnected());
+    {
+        NoCommands commands;
+        ChangeRunner runner;
+        CountersService service(commands, runner);
+        QCOMPARE(service.publish(QDBusConnection(QStringLiteral("program"))), QString());
+        const QString url = pgtest::urlFor(Db);
+        service.setJournalReader([url](const HistoryQuery& query, const HistoryVisitor& visit,
+                                       const HistoryWarning& warn) {
+            return readPgHistory(url, query, visit, warn);
+        });
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QString::fromLatin1(bus::ServiceName), QString::fromLatin1(bus::ObjectPath),
+            QStringLiteral("io.github.duskfield.tallyroll.Counters"), QStringLiteral("History"));
+        call.setArguments({QStringLiteral("Счёт"), m_day.toString(Qt::ISODate), QString()});
+        const QDBusMessage reply =
+            QDBusConnection(QStringLiteral("client")).call(call, QDBus::BlockWithGui, 60000);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        const auto records = qdbus_cast<QList<HistoryRecord>>(reply.arguments().value(0));
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0].columns.mid(1, 5),
+                 (QStringList{QStringLiteral("u"), QStringLiteral("h"), QStringLiteral("window"),
+                              QStringLiteral("edit"), QStringLiteral("renamed")}));
+        QCOMPARE(records[1].columns.value(3), QStringLiteral("dbus"));
+        QCOMPARE(records[1].columns.value(9), QString());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("program"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    daemon.terminate();
+    QVERIFY(daemon.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(TestPgJournal)
