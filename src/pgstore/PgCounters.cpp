@@ -109,8 +109,12 @@ Result<ChangeResult> PgCounters::applyOnce(const ItemOperation& op, const QUuid&
         if (before.value())
             return *before.value();
     }
-    // Nothing changed: the transaction rolls back with nothing in it.
-    if (!result || !result.value().changed)
+    // Nothing changed and nothing recorded (a step at its bound, a row
+    // gone): the transaction rolls back with nothing in it. A copy changes
+    // no item but commits its journal row.
+    const bool recorded = result && result.value().done() &&
+                          (result.value().changed || op.kind == ItemOperation::Kind::RecordCopy);
+    if (!recorded)
         return result;
     if (const Status committed = transaction.commit(); !committed) {
         commitSent = transaction.commitSent();

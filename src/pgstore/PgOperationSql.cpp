@@ -31,6 +31,12 @@ struct JournalRow {
     QVariant newValue = noValue();
     QVariant oldName = noText();
     QVariant oldFormat = noText();
+    // A copy's text as it was put on the clipboard; otherwise the value
+    // rendered through the copy format.
+    QVariant copyText = noText();
+    // The change's own row carries its id; a second row of the same change
+    // (the copy after a step) does not.
+    bool carriesChangeId = true;
 };
 
 NumberItem itemAt(const QSqlQuery& query, int first) {
@@ -44,8 +50,8 @@ qint64 serverId(ItemCollection::RowId row) {
 
 Status journal(PgTransaction& transaction, const PgChangeContext& context,
                const ChangeResult& result, const JournalRow& entry) {
-    QString copyText;
-    if (!entry.newValue.isNull()) {
+    QString copyText = entry.copyText.toString();
+    if (entry.copyText.isNull()) {
         // A format that cannot render leaves the text empty; the change
         // stands all the same.
         const Result<QString> rendered =
@@ -60,7 +66,7 @@ Status journal(PgTransaction& transaction, const PgChangeContext& context,
         " VALUES (CAST(? AS uuid), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
         " ON CONFLICT (change_id) DO NOTHING RETURNING item_id)"
         " SELECT pg_notify(?, item_id::text) FROM entry"));
-    query.addBindValue(context.changeId.isNull()
+    query.addBindValue(context.changeId.isNull() || !entry.carriesChangeId
                            ? noText()
                            : QVariant(context.changeId.toString(QUuid::WithoutBraces)));
     // The same user and host the data file's journal names.
@@ -188,7 +194,29 @@ Result<ChangeResult> step(PgTransaction& transaction, const ItemOperation& op,
     entry.newValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
         return journalled.error();
+    if (op.copyAfterStep) {
+        // The copy of the new value belongs to the step: recorded in the
+        // same transaction, right after it.
+        JournalRow copied{QStringLiteral("copy"), result.item.value, result.item.value};
+        copied.carriesChangeId = false;
+        if (const Status journalled = journal(transaction, context, result, copied); !journalled)
+            return journalled.error();
+    }
     return result;
+}
+
+// A copy changes no item; the journal records what was put on the
+// clipboard, for the row as it is now.
+Result<ChangeResult> recordCopy(PgTransaction& transaction, const ItemOperation& op,
+                                const PgChangeContext& context) {
+    Result<ChangeResult> found = unchanged(transaction, op);
+    if (!found || !found.value().done())
+        return found;
+    JournalRow copied{QStringLiteral("copy"), found.value().item.value, found.value().item.value};
+    copied.copyText = op.copyText.isNull() ? QStringLiteral("") : op.copyText;
+    if (const Status journalled = journal(transaction, context, found.value(), copied); !journalled)
+        return journalled.error();
+    return found;
 }
 
 } // namespace
@@ -206,7 +234,7 @@ Result<ChangeResult> runOperation(PgTransaction& transaction, const ItemOperatio
     case Kind::Step:
         return step(transaction, op, context);
     case Kind::RecordCopy:
-        return unchanged(transaction, op);
+        return recordCopy(transaction, op, context);
     }
     return ChangeResult::itemGone(op);
 }

@@ -294,6 +294,17 @@ void TestPgStore::stepReturnsCommittedValueAndJournals() {
         ItemOperation::step(row.id, row.item, StepDirection::Down), QUuid::createUuid());
     QVERIFY(down && down.value().done());
     QCOMPARE(down.value().item.value, 41);
+    // A raise whose value is copied records the copy with it; a copy on its
+    // own records the text as it was put on the clipboard, and changes no
+    // value.
+    ItemOperation copiedRaise = ItemOperation::step(row.id, row.item, StepDirection::Up);
+    copiedRaise.copyAfterStep = true;
+    QCOMPARE(counters->apply(copiedRaise, QUuid::createUuid()).value().item.value, 42);
+    const Result<ChangeResult> copied = counters->apply(
+        ItemOperation::recordCopy(row.id, row.item, QStringLiteral("as put on the clipboard")),
+        QUuid::createUuid());
+    QVERIFY(copied && copied.value().done() && !copied.value().changed);
+    QCOMPARE(copied.value().item.value, 42);
 
     QSqlQuery journal(pgtest::adminConnection(db));
     QVERIFY(journal.exec(QStringLiteral(
@@ -304,6 +315,9 @@ void TestPgStore::stepReturnsCommittedValueAndJournals() {
     const QString expected[] = {
         QStringLiteral("raise|test|Счёт|\"INV-\"000000|41|42|INV-000042|true|true"),
         QStringLiteral("lower|test|Счёт|\"INV-\"000000|42|41|INV-000041|true|false"),
+        QStringLiteral("raise|test|Счёт|\"INV-\"000000|41|42|INV-000042|true|false"),
+        QStringLiteral("copy|test|Счёт|\"INV-\"000000|42|42|INV-000042|true|false"),
+        QStringLiteral("copy|test|Счёт|\"INV-\"000000|42|42|as put on the clipboard|true|false"),
     };
     for (const QString& wanted : expected) {
         QVERIFY(journal.next());
