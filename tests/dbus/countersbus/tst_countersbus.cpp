@@ -240,7 +240,7 @@ void TestCountersBus::introspectionShowsTheSignatures() {
     static const QRegularExpression listedRows(
         S(R"re(<arg(?=[^>]*\btype="a\(sis\)")(?=[^>]*\bdirection="out")[^>]*>)re"));
     QVERIFY2(xml.contains(listedRows), qPrintable(xml));
-    for (const char* method : {"List", "Get", "Raise", "Lower", "Copy", "Show"})
+    for (const char* method : {"List", "Get", "Raise", "Lower", "Copy", "Show", "History", "Store"})
         QVERIFY2(xml.contains(QRegularExpression(
                      S(R"(<method name="%1"\s*/?>)").arg(QLatin1String(method)))),
                  method);
