@@ -4,12 +4,12 @@
 # Desk A adds, raises, edits and deletes through its own window; desk B's
 # window shows each change without being asked. Desk B's list is read over
 # its accessibility bus, as a screen reader reads it: that read cannot make
-# the program fetch anything, so what it shows came by itself. A change the
-# server announces without a journal row proves the announcement alone
-# reaches the window (the fallback poll watches the journal only); a journal
-# row without an announcement proves the fallback. Then both desks raise one
-# counter at once, by key and over D-Bus: every value issued once, every
-# step in the journal once.
+# the program fetch anything, so what it shows came by itself. (Whether it
+# came by the announcement or by the fallback poll a second later only time
+# tells: bench/pg/bench_desks.sh measures it.) A journal row without an
+# announcement proves the fallback. Then both desks raise one counter at
+# once, by key and over D-Bus: every value issued once, every step in the
+# journal once.
 set -uo pipefail
 
 program=${1:?program path}
@@ -101,15 +101,16 @@ wait_for 10 server_rows_are "Invoices 2026=42"
 check "desk A's delete is on the server" server_rows_are "Invoices 2026=42"
 shows B "desk A's delete appears" "Invoices 2026=42"
 
-# --- 2. The announcement alone reaches both windows; the fallback poll finds
-# a journal row that came without one.
+# --- 2. A command line's raise appears in both windows; a journal row that
+# came without an announcement (one lost with a dropped connection) is found
+# by the fallback poll.
 id=$(sql "SELECT id FROM tallyroll.items WHERE name = 'Invoices 2026'")
-sql "BEGIN; UPDATE tallyroll.items SET value = 500 WHERE id = $id; NOTIFY tallyroll_changes, '$id'; COMMIT"
-shows B "a change announced without a journal row appears" "Invoices 2026=500"
-shows A "it appears on the desk that did not make it either" "Invoices 2026=500"
+check "a command line on desk A raises" in_desk A "$program" --store "$store_url" raise "Invoices 2026"
+shows B "the command line's raise appears" "Invoices 2026=43"
+shows A "it appears on the desk whose window did not make it either" "Invoices 2026=43"
 sql "BEGIN; UPDATE tallyroll.items SET value = 600 WHERE id = $id;
      INSERT INTO tallyroll.journal (user_name, host, source, action, item_id, name, copy_format, old_value, new_value)
-     VALUES ('test', 'test', 'test', 'edit', $id, 'Invoices 2026', '0', 500, 600); COMMIT"
+     VALUES ('test', 'test', 'test', 'edit', $id, 'Invoices 2026', '0', 43, 600); COMMIT"
 shows B "a journal row that came without an announcement is found by the poll" "Invoices 2026=600"
 
 # --- 3. Both desks raise the one counter at once, each by key and over
