@@ -37,8 +37,9 @@ source "$here/desks_lib.sh"
 
 check "store init makes the schema" "$program" --store "$store_url" store init
 
-# The server's list, one "name=value" a line in list order.
-server_rows() { sql "SELECT name || '=' || value FROM tallyroll.items ORDER BY position"; }
+# The server's list, one "name=value" a line in name order, as the windows
+# show it.
+server_rows() { sql "SELECT name || '=' || value FROM tallyroll.items ORDER BY name, position"; }
 server_rows_are() { [ "$(server_rows)" = "$(printf '%s\n' "$@")" ]; }
 
 # shows DESK WHAT NAME=VALUE...: the desk's window reads exactly these rows.
@@ -94,8 +95,9 @@ check "desk A's edit is on the server" server_rows_are "Invoices 2026=42"
 shows B "desk A's edit appears" "Invoices 2026=42"
 
 in_desk A add_item "Acts" 5 0
-wait_for 10 server_rows_are "Invoices 2026=42" "Acts=5"
-shows B "desk A's second item appears below the first" "Invoices 2026=42" "Acts=5"
+wait_for 10 server_rows_are "Acts=5" "Invoices 2026=42"
+check "desk A's second item is on the server" server_rows_are "Acts=5" "Invoices 2026=42"
+shows B "desk A's second item appears, in name order" "Acts=5" "Invoices 2026=42"
 in_desk A delete_selected
 wait_for 10 server_rows_are "Invoices 2026=42"
 check "desk A's delete is on the server" server_rows_are "Invoices 2026=42"
