@@ -42,13 +42,18 @@ check "store init makes the schema" "$program" --store "$store_url" store init
 server_rows() { sql "SELECT name || '=' || value FROM tallyroll.items ORDER BY name, position"; }
 server_rows_are() { [ "$(server_rows)" = "$(printf '%s\n' "$@")" ]; }
 
+# probe_on DESK SCRIPT ARGS...: a question to the desk's accessibility bus
+# about its program; its ok:/FAIL: lines count as this test's own.
+probe_on() {
+    local desk=$1 script=$2 out; shift 2
+    out=$(in_desk "$desk" bash -c '"$0" "$1" --pid "$main_pid" "${@:2}"' "$python" "$script" "$@" 2>&1)
+    echo "$out"
+    if ! grep -q '^ok:' <<<"$out" || grep -q '^FAIL:' <<<"$out"; then failures=$((failures + 1)); fi
+}
 # shows DESK WHAT NAME=VALUE...: the desk's window reads exactly these rows.
 shows() {
-    local desk=$1 what=$2 out; shift 2
-    out=$(in_desk "$desk" bash -c '"$0" "$1" --pid "$main_pid" rows "$2" "${@:3}"' \
-        "$python" "$here/desks_probe.py" "desk $desk: $what" "$@" 2>&1)
-    echo "$out"
-    grep -q '^ok:' <<<"$out" || failures=$((failures + 1))
+    local desk=$1 what=$2; shift 2
+    probe_on "$desk" "$here/desks_probe.py" rows "desk $desk: $what" "$@"
 }
 
 # The editor of desk A's program is open.
@@ -72,7 +77,6 @@ rename_selected() {
     retype "$1"
     xdotool key Return
 }
-delete_selected() { xdotool key Delete; sleep 1; xdotool key Return; }
 
 start_desk A
 start_desk B
@@ -98,7 +102,8 @@ in_desk A add_item "Acts" 5 0
 wait_for 10 server_rows_are "Acts=5" "Invoices 2026=42"
 check "desk A's second item is on the server" server_rows_are "Acts=5" "Invoices 2026=42"
 shows B "desk A's second item appears, in name order" "Acts=5" "Invoices 2026=42"
-in_desk A delete_selected
+probe_on A "$here/../a11y/a11y_probe.py" window "Delete on desk A asks first; Enter deletes" \
+    "Удалить этот элемент?" --key Delete --close Return
 wait_for 10 server_rows_are "Invoices 2026=42"
 check "desk A's delete is on the server" server_rows_are "Invoices 2026=42"
 shows B "desk A's delete appears" "Invoices 2026=42"
