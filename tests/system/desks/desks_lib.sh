@@ -42,16 +42,19 @@ in_desk() { # in_desk NAME COMMAND...
     )
 }
 
-# The program starts in the tray; its icon opens the window, which then
-# holds the keyboard focus of the desk's display.
+# The program starts in the tray; the Counters interface's Show brings the
+# window up, which then holds the keyboard focus of the desk's display. (A
+# click on the tray icon would do the same, but the tray host may still be
+# placing the icon then.)
 show_window() {
     wait_for 20 main_window >/dev/null || return 1
-    local _
-    for _ in 1 2 3; do
-        click_tray 1
-        wait_for 5 window_visible && return 0
-    done
-    return 1
+    wait_for 20 desk_call_here Show || return 1
+    wait_for 10 window_visible
+}
+desk_call_here() { # METHOD ARGS...: as desk_call, within the desk's environment
+    local method=$1; shift
+    dbus-send --session --print-reply=literal --dest=io.github.duskfield.tallyroll \
+        /io/github/duskfield/tallyroll "io.github.duskfield.tallyroll.Counters.$method" "$@"
 }
 
 cat_log() { echo "---- program output ($work)"; cat "$log"; }
@@ -59,7 +62,6 @@ cat_log() { echo "---- program output ($work)"; cat "$log"; }
 # desk_call NAME METHOD ARGS...: one call of the Counters interface of the
 # desk's program on the desk's own bus; prints the answer's values.
 desk_call() {
-    local name=$1 method=$2; shift 2
-    in_desk "$name" dbus-send --session --print-reply=literal --dest=io.github.duskfield.tallyroll \
-        /io/github/duskfield/tallyroll "io.github.duskfield.tallyroll.Counters.$method" "$@"
+    local name=$1; shift
+    in_desk "$name" desk_call_here "$@"
 }
