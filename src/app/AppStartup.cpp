@@ -88,6 +88,7 @@ int runApplication(int argc, char** argv, SecondStart secondStart, const QString
     // file's journal in its place.
     if (isFileStoreUrl(storeUrl))
         busService.setJournalDataFile(joinedPath(g_dataDirectory, QString::fromUtf8(DataFileName)));
+    busService.setStore(urlWithoutPassword(storeUrl));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         if (const QString refused = busService.publish(bus); !refused.isEmpty())

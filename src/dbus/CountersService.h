@@ -30,6 +30,8 @@ namespace tally {
 // answered at once, from the file as it is now.
 class CountersService : public QObject, protected QDBusContext {
     Q_OBJECT
+    // The store the program works on, as "tallyroll store" prints it.
+    Q_PROPERTY(QString Store READ store)
 public:
     CountersService(CounterCommands& target, ChangeRunner& runner, QObject* parent = nullptr);
     ~CountersService() override;
@@ -41,6 +43,10 @@ public:
     // The data file whose journal History reads; until it is set History
     // answers an empty list.
     void setJournalDataFile(const QString& dataFilePath);
+    // The store's name as "tallyroll store" prints it: "file", or the URL
+    // without any password. A command line compares its own with it.
+    void setStore(const QString& shownUrl) { m_store = shownUrl; }
+    const QString& store() const { return m_store; }
 
     QList<ListedItem> List();
     QString Get(const QString& name);
@@ -67,6 +73,7 @@ private:
     ChangeRunner& m_runner;
     std::optional<QDBusConnection> m_connection;
     QString m_journalDataFile;
+    QString m_store = QStringLiteral("file");
     std::vector<std::unique_ptr<QThread>> m_historyReaders;
 };
 

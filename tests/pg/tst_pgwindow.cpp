@@ -9,12 +9,19 @@
 #include "PgTestServer.h"
 
 #include "mainwindow/MainCommands.h"
+#include "mainwindow/WindowCounterCommands.h"
 #include "mainwindow/harness/WindowHarness.h"
 #include "pgstore/PgConnection.h"
+#include "pgstore/PgCounterStore.h"
 #include "pgstore/PgCounters.h"
 #include "pgstore/PgSchema.h"
 
 #include <QProcess>
+#include <QTimer>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -58,7 +65,10 @@ private Q_SLOTS:
     void showsTheServersListAndAnotherDesksChange();
     void raiseShowsAndCopiesTheValueTheTransactionReturned();
     void editAddAndDeleteReachTheServer();
+    void scriptsReadTheServerAsItIsNow();
     void serverGoneTurnsRedAndBackClearsIt();
+    void refusedPasswordIsRedWithoutThePassword();
+    void serverThatNeverAnswersStallsNothing();
     void retryAfterACutCommitCountsOnce_data();
     void retryAfterACutCommitCountsOnce();
 
@@ -167,6 +177,34 @@ void TestPgWindow::editAddAndDeleteReachTheServer() {
     QCOMPARE(shownValue(h, QStringLiteral("deed")), 70);
 }
 
+void TestPgWindow::scriptsReadTheServerAsItIsNow() {
+    WindowHarness h;
+    h.storeUrl = m_url;
+    h.start();
+    QTRY_COMPARE(h.items().count(), 3);
+    // Changed with no notification and no journal row: only a fresh read
+    // of the server finds it.
+    pgtest::exec(Db, QStringLiteral("UPDATE tallyroll.items SET value = 77 WHERE name = 'invoice'"));
+    WindowCounterCommands commands(*h.window);
+    const CommandOutcome got = commands.get(QStringLiteral("invoice"));
+    QVERIFY2(got.ok(), qPrintable(got.message));
+    QCOMPARE(got.text, QStringLiteral("INV-0077"));
+    const CommandOutcome listed = commands.list();
+    QVERIFY(listed.ok());
+    QCOMPARE(listed.items.size(), 3);
+    // A script's raise: the server's arithmetic, the window's rows with it.
+    const CommandOutcome raised = commands.step(QStringLiteral("invoice"), StepDirection::Up, false);
+    QVERIFY2(raised.ok(), qPrintable(raised.message));
+    QCOMPARE(raised.text, QStringLiteral("INV-0078"));
+    QCOMPARE(shownValue(h, QStringLiteral("invoice")), 78);
+    QCOMPARE(pgtest::scalar(Db, QStringLiteral("SELECT source FROM tallyroll.journal"
+                                               " WHERE action = 'raise'"))
+                 .toString(),
+             QStringLiteral("dbus"));
+    // Two items named alike stay two, as on the file.
+    QVERIFY(!commands.get(QStringLiteral("act")).ok());
+}
+
 void TestPgWindow::serverGoneTurnsRedAndBackClearsIt() {
     WindowHarness h;
     h.storeUrl = m_url;
@@ -204,6 +242,62 @@ void TestPgWindow::serverGoneTurnsRedAndBackClearsIt() {
     h.select(QStringLiteral("invoice"));
     QVERIFY(h.window->commands().stepSelected(StepDirection::Up).stepped);
     QCOMPARE(serverValue(QStringLiteral("invoice")), 11);
+}
+
+void TestPgWindow::refusedPasswordIsRedWithoutThePassword() {
+    WindowHarness h;
+    h.storeUrl = pgtest::urlFor(Db).replace(QStringLiteral("user=tallyroll"),
+                                            QStringLiteral("user=guarded password=wrong-secret"));
+    h.start();
+    QTRY_VERIFY_WITH_TIMEOUT(h.window->isRed(), 20000);
+    const QString cause = authenticationFailed(pgtest::socketDir(), QStringLiteral("guarded")).description;
+    QVERIFY2(h.list()->accessibleDescription().contains(cause),
+             qPrintable(h.list()->accessibleDescription()));
+    h.editor.answer = [](const NumberItem&) { return testing::accepted(QStringLiteral("x"), 1, {}); };
+    h.window->commands().addItem();
+    QCOMPARE(h.fake.errorReporter.calls.size(), 1);
+    for (const QString& shown : {h.list()->toolTip(), h.list()->accessibleDescription(),
+                                 h.fake.errorReporter.calls.at(0).message,
+                                 h.fake.errorReporter.calls.at(0).error.description})
+        QVERIFY2(!shown.contains(QStringLiteral("wrong-secret")), qPrintable(shown));
+    QCOMPARE(h.items().count(), 0);
+}
+
+void TestPgWindow::serverThatNeverAnswersStallsNothing() {
+    // A socket that takes connections into its queue and never answers:
+    // every connection waits for its timeout.
+    QTemporaryDir folder(QStringLiteral("/tmp/tallyroll-mute-XXXXXX"));
+    QVERIFY(folder.isValid());
+    const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = (folder.path() + QStringLiteral("/.s.PGSQL.5432")).toUtf8();
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    QVERIFY(::bind(mute, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::listen(mute, 16) == 0);
+
+    WindowHarness h;
+    h.storeUrl = QStringLiteral("host=") + folder.path() +
+                 QStringLiteral(" user=tallyroll dbname=") + Db;
+    h.start();
+    auto* store = dynamic_cast<PgCounterStore*>(&h.window->counterStore());
+    QVERIFY(store);
+    // The window's event loop turns while the first read still waits.
+    bool turned = false;
+    bool readWaiting = false;
+    QTimer::singleShot(0, h.window.get(), [&] {
+        turned = true;
+        readWaiting = store->readInFlight();
+    });
+    QTRY_VERIFY(turned);
+    QVERIFY(readWaiting);
+    QVERIFY(!h.window->isRed());
+    // Given up at last: red, with the cause.
+    QTRY_VERIFY_WITH_TIMEOUT(h.window->isRed(), 60000);
+    QVERIFY(h.list()->accessibleDescription().contains(
+        serverUnreachable(folder.path()).description));
+    h.window.reset();
+    ::close(mute);
 }
 
 void TestPgWindow::retryAfterACutCommitCountsOnce_data() {
