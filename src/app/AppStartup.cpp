@@ -11,6 +11,7 @@
 #include "app/SessionEnd.h"
 #include "app/TrayResidence.h"
 #include "mainwindow/WindowCounterCommands.h"
+#include "pgstore/PgJournal.h"
 #include "pgstore/StoreUrl.h"
 #include "store/DataFile.h"
 #include "support/PathUtils.h"
@@ -86,9 +87,17 @@ int runApplication(int argc, char** argv, SecondStart secondStart, const QString
     CountersService busService(busCommands, window.changeRunner());
     // A server keeps its journal in a table of its own: never the data
     // file's journal in its place.
-    if (isFileStoreUrl(storeUrl))
+    if (isFileStoreUrl(storeUrl)) {
         busService.setJournalDataFile(joinedPath(g_dataDirectory, QString::fromUtf8(DataFileName)));
-    busService.setStore(urlWithoutPassword(storeUrl));
+    } else {
+        // The server's journal table, on a connection of the reader's own.
+        busService.setJournalReader([storeUrl](const HistoryQuery& query,
+                                               const HistoryVisitor& visit,
+                                               const HistoryWarning& warn) {
+            return readPgHistory(storeUrl, query, visit, warn);
+        });
+    }
+    busService.setStoreShown(urlWithoutPassword(storeUrl));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         if (const QString refused = busService.publish(bus); !refused.isEmpty())

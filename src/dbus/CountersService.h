@@ -3,6 +3,8 @@
 #include "commands/ChangeRunner.h"
 #include "commands/CounterCommands.h"
 #include "dbus/CountersBus.h"
+#include "pgstore/StoreUrl.h"
+#include "store/JournalHistory.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -30,8 +32,6 @@ namespace tally {
 // answered at once, from the file as it is now.
 class CountersService : public QObject, protected QDBusContext {
     Q_OBJECT
-    // The store the program works on, as "tallyroll store" prints it.
-    Q_PROPERTY(QString Store READ store)
 public:
     CountersService(CounterCommands& target, ChangeRunner& runner, QObject* parent = nullptr);
     ~CountersService() override;
@@ -40,13 +40,19 @@ public:
     // error text when either is refused (another copy holds the name).
     QString publish(QDBusConnection connection);
 
-    // The data file whose journal History reads; until it is set History
-    // answers an empty list.
+    // The data file whose journal History reads; until it or a reader is
+    // set History answers an empty list.
     void setJournalDataFile(const QString& dataFilePath);
-    // The store's name as "tallyroll store" prints it: "file", or the URL
-    // without any password. A command line compares its own with it.
-    void setStore(const QString& shownUrl) { m_store = shownUrl; }
-    const QString& store() const { return m_store; }
+    // What reads the journal for History on another store (the server's
+    // table: readPgHistory on the store's URL). It runs on a thread of its
+    // own, once per call, so it must open what it reads itself.
+    using JournalReader = std::function<Status(const HistoryQuery&, const HistoryVisitor&,
+                                               const HistoryWarning&)>;
+    void setJournalReader(JournalReader reader);
+    // The store Store answers, as `tallyroll store` shows it: "file" (the
+    // default) or the server's URL without its password
+    // (urlWithoutPassword). Every client of the session bus may read it.
+    void setStoreShown(const QString& shownUrl);
 
     QList<ListedItem> List();
     QString Get(const QString& name);
@@ -54,6 +60,7 @@ public:
     QString Lower(const QString& name, bool copy);
     QString Copy(const QString& name);
     void Show();
+    QString Store() const;
     // Read on a thread of its own and answered later, so the window and the
     // other methods keep answering meanwhile (CountersServiceHistory.cpp).
     QList<HistoryRecord> History(const QString& name, const QString& since,
@@ -72,8 +79,8 @@ private:
     CounterCommands& m_target;
     ChangeRunner& m_runner;
     std::optional<QDBusConnection> m_connection;
-    QString m_journalDataFile;
-    QString m_store = QStringLiteral("file");
+    JournalReader m_journalReader;
+    QString m_storeShown = QString::fromLatin1(FileStoreWord);
     std::vector<std::unique_ptr<QThread>> m_historyReaders;
 };
 

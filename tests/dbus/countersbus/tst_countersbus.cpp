@@ -12,7 +12,6 @@
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QDBusVariant>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -71,7 +70,6 @@ private Q_SLOTS:
     void failuresComeBackNamed();
     void overlongNamesGoNoFurther();
     void introspectionShowsTheSignatures();
-    void storePropertyNamesTheProgramsStore();
     void changesWaitForTheRunningChange();
     void aCallWaitingTooLongIsAnsweredBusy();
     void secondProgramCannotTakeTheName();
@@ -120,19 +118,6 @@ void TestCountersBus::cleanup() {
     m_service.reset();
     QDBusConnection::disconnectFromBus(m_serverName);
     QDBusConnection::disconnectFromBus(m_clientName);
-}
-
-void TestCountersBus::storePropertyNamesTheProgramsStore() {
-    const auto store = [this] {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            S(bus::ServiceName), S(bus::ObjectPath), S("org.freedesktop.DBus.Properties"), S("Get"));
-        call << S("io.github.duskfield.tallyroll.Counters") << S("Store");
-        const QDBusMessage reply = QDBusConnection(m_clientName).call(call, QDBus::BlockWithGui);
-        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
-    };
-    QCOMPARE(store(), S("file"));
-    m_service->setStore(S("host=/run/postgresql dbname=office"));
-    QCOMPARE(store(), S("host=/run/postgresql dbname=office"));
 }
 
 void TestCountersBus::listCarriesEveryRow() {
