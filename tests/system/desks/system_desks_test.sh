@@ -158,6 +158,11 @@ check "the journal holds each step once, $((600 + 1))..$final ($journal)" \
     test "$journal" = "$steps $steps $((600 + 1)) $final"
 check "no other journal row was written meanwhile" \
     test "$(sql "SELECT count(*) FROM tallyroll.journal WHERE id > $mark")" -eq "$steps"
+# The same as tallyroll history prints it (new value in the 8th column).
+history_steps=$("$program" --store "$store_url" history "Invoices 2026" |
+    awk -F'\t' -v low=600 -v high="$final" '$8 > low && $8 <= high { print $8 }' | sort -n)
+check "tallyroll history shows each step once" \
+    test "$(wc -l <<<"$history_steps") $(uniq <<<"$history_steps" | wc -l)" = "$steps $steps"
 shows B "desk B's list ends at the final value" "Invoices 2026=$final"
 shows A "desk A's list ends at the final value" "Invoices 2026=$final"
 
