@@ -151,6 +151,47 @@ start_private_bus() {
     pids+=("$(sed -n 2p <<<"$info")")
 }
 
+# start_a11y_session: a private session bus that starts nothing by itself
+# and the accessibility bus on it, both gone with the test. With no tray
+# watcher on the bus Qt keeps to the XEmbed tray; the program started after
+# this, with QT_LINUX_ACCESSIBILITY_ALWAYS_ON set here, can be read as a
+# screen reader reads it. Needs `launcher` (find_a11y_launcher).
+find_a11y_launcher() {
+    local l
+    launcher=""
+    for l in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+        [ -x "$l" ] && { launcher=$l; return 0; }
+    done
+    missing_tool "at-spi-bus-launcher (at-spi2-core)"
+}
+start_a11y_session() {
+    unset AT_SPI_BUS_ADDRESS
+    cat >"$work/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/session-bus</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    start_private_bus "$work/session.conf"
+    bus_up() { dbus-send --session --dest=org.freedesktop.DBus --print-reply / org.freedesktop.DBus.GetId >/dev/null 2>&1; }
+    wait_for 10 bus_up || { echo "FAIL: the session bus did not start"; exit 1; }
+    "$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
+    pids+=($!)
+    a11y_up() {
+        dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
+            grep -q 'unix:'
+    }
+    wait_for 10 a11y_up || { echo "FAIL: the accessibility bus did not start"; cat "$work/at-spi.log"; exit 1; }
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+}
+
 # The program's X11 main window (of the process main_pid) and whether it is
 # on the screen.
 main_pid=""

@@ -20,15 +20,10 @@ LOAD_FAILED_PATTERN='не удалось|ошибк'
 source "$here/../lib.sh"
 
 require_tools Xvfb setxkbmap openbox trayer xdotool xclip xprop xwininfo dbus-daemon dbus-send
-launcher=""
-for l in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-    [ -x "$l" ] && { launcher=$l; break; }
-done
-[ -n "$launcher" ] || missing_tool "at-spi-bus-launcher (at-spi2-core)"
+find_a11y_launcher
 find_python 'import pyatspi' python3-pyatspi
 
 fresh_home
-unset AT_SPI_BUS_ADDRESS
 
 # probe ARGS...: one question to the accessibility bus; its ok:/FAIL: lines
 # count as this test's own.
@@ -67,34 +62,8 @@ setxkbmap -layout ru || { echo "FAIL: setxkbmap could not set the Russian keyboa
 start_openbox
 start_trayer
 
-# A private session bus that starts nothing by itself: the accessibility
-# bus is launched here, and with no tray watcher on the bus Qt keeps to the
-# XEmbed tray.
-cat >"$work/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/session-bus</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-start_private_bus "$work/session.conf"
-bus_up() { dbus-send --session --dest=org.freedesktop.DBus --print-reply / org.freedesktop.DBus.GetId >/dev/null 2>&1; }
-wait_for 10 bus_up || { echo "FAIL: the session bus did not start"; exit 1; }
-"$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
-pids+=($!)
-a11y_up() {
-    dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
-        grep -q 'unix:'
-}
-wait_for 10 a11y_up || { echo "FAIL: the accessibility bus did not start"; cat "$work/at-spi.log"; exit 1; }
+start_a11y_session
 
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 "$program" >>"$log" 2>&1 &
 main_pid=$!
 pids+=("$main_pid")
