@@ -7,8 +7,11 @@
 #include "support/DataFolder.h"
 #include "cli/FileCommands.h"
 #include "cli/PgCommands.h"
+#include "cli/ProgramStore.h"
+#include "commands/CommandTexts.h"
 #include "cli/StoreChoice.h"
 #include "cli/StoreCommand.h"
+#include "pgstore/PgJournal.h"
 #include "pgstore/StoreUrl.h"
 #include "cli/HistoryCommand.h"
 #include "store/DataFile.h"
@@ -62,20 +65,27 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
     const AppObject app = publishAppObject();
     const QString storeUrl = chosenStoreUrl(line.storeUrl, line.storeGiven);
     if (line.kind == CommandKind::History) {
-        // The server keeps its journal in a table that history does not
-        // read yet: never the data file's journal in its place.
-        if (!isFileStoreUrl(storeUrl))
-            return fail(QString::fromUtf8(HistoryOnServerNotYet), ExitStatus::Failure);
-        // Read straight from the journal's files, whether the program runs
-        // or not: they are only ever appended to.
+        // Read straight from the journal, whether the program runs or not:
+        // the data file's journal files are only ever appended to, and the
+        // server's journal table holds a row exactly when its change
+        // committed.
+        const auto out = [](QByteArrayView bytes) {
+            std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout);
+        };
+        const auto warn = [](const QString& warning) {
+            std::fflush(stdout);
+            write(stderr, QStringLiteral("tallyroll: ") + warning + QLatin1Char('\n'));
+        };
         const QString folder = dataDirectoryPath(app.title, app.titlePrefix);
-        const ExitStatus status = printHistory(
-            joinedPath(folder, QString::fromUtf8(DataFileName)), line,
-            [](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout); },
-            [](const QString& warning) {
-                std::fflush(stdout);
-                write(stderr, QStringLiteral("tallyroll: ") + warning + QLatin1Char('\n'));
-            });
+        const ExitStatus status =
+            isFileStoreUrl(storeUrl)
+                ? printHistory(joinedPath(folder, QString::fromUtf8(DataFileName)), line, out, warn)
+                : printHistory(
+                      [&](const HistoryQuery& query, const HistoryVisitor& visit,
+                          const HistoryWarning& warning) {
+                          return readPgHistory(storeUrl, query, visit, warning);
+                      },
+                      line, out, warn);
         std::fflush(stdout);
         return static_cast<int>(status);
     }
@@ -89,22 +99,40 @@ int runCommandLine(int argc, char** argv, const CommandLine& line) {
     }
 
     QDBusConnection connection = QDBusConnection::sessionBus();
+    const bool onServer = !isFileStoreUrl(storeUrl);
     CommandOutcome outcome;
-    if (!isFileStoreUrl(storeUrl)) {
-        // The server is the one place the counters live: the command goes
-        // there directly, each step one transaction. The window does not
-        // show the server's list yet, so nothing goes to it.
+    if (onServer && !line.needsProgram()) {
+        // list, get, raise and lower go to the server itself, program running
+        // or not: the server is the one place the counters live and each
+        // step is one transaction there, so the program would add only a hop
+        // (its list follows the server's notifications either way). Only the
+        // clipboard and the window need the program.
         PgCommands commands(storeUrl);
         outcome = runCommand(commands, line);
-    } else if (programOnBus(connection)) {
+    } else if (line.needsProgram() || programOnBus(connection)) {
+        if (!programOnBus(connection)) {
+            // A store the program would not choose by itself (it reads the
+            // same settings file) goes along with it.
+            const bool storeFromSettings =
+                !line.storeGiven && !qEnvironmentVariableIsSet(StoreEnvironmentVariable);
+            const QStringList environment =
+                storeFromSettings ? QStringList()
+                                  : QStringList{QString::fromLatin1(StoreEnvironmentVariable) +
+                                                QLatin1Char('=') + storeUrl};
+            const QString notStarted = startProgram(
+                connection, QCoreApplication::applicationFilePath(), ProgramStartWaitMs, environment);
+            if (!notStarted.isEmpty())
+                return fail(notStarted, ExitStatus::Failure);
+        }
         CountersClient commands(connection);
-        outcome = runCommand(commands, line);
-    } else if (line.needsProgram()) {
-        const QString notStarted =
-            startProgram(connection, QCoreApplication::applicationFilePath(), ProgramStartWaitMs);
-        if (!notStarted.isEmpty())
-            return fail(notStarted, ExitStatus::Failure);
-        CountersClient commands(connection);
+        // A program on another store would answer for counters the command
+        // did not mean: never used silently.
+        const CommandOutcome programStore = commands.storeShown();
+        if (!programStore.ok())
+            return fail(programStore.message, ExitStatus::Failure);
+        if (!sameStore(storeUrl, programStore.text))
+            return fail(programOnOtherStore(programStore.text, urlWithoutPassword(storeUrl)),
+                        ExitStatus::Failure);
         outcome = runCommand(commands, line);
     } else {
         const QString folder = dataDirectoryPath(app.title, app.titlePrefix);

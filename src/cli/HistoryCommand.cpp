@@ -103,7 +103,7 @@ QByteArray historyCsvLine(const QStringList& columns) {
     return text.toUtf8() + "\r\n";
 }
 
-ExitStatus printHistory(const QString& dataFilePath, const CommandLine& line,
+ExitStatus printHistory(const HistoryReader& read, const CommandLine& line,
                         const std::function<void(QByteArrayView)>& out,
                         const std::function<void(const QString&)>& warn) {
     HistoryQuery query;
@@ -111,20 +111,39 @@ ExitStatus printHistory(const QString& dataFilePath, const CommandLine& line,
         query.name = line.name;
     query.since = line.since;
     query.until = line.until;
-    if (line.csv)
-        out(historyCsvLine(historyColumnNames()));
-    const Status read = readHistory(
-        dataFilePath, query,
+    // The header comes with the first entry or the end of a good read: a
+    // journal that cannot be read at all (a server out of reach) leaves
+    // standard output empty.
+    bool headed = !line.csv;
+    const auto head = [&] {
+        if (!headed)
+            out(historyCsvLine(historyColumnNames()));
+        headed = true;
+    };
+    const Status done = read(
+        query,
         [&](const HistoryEntry& entry) {
+            head();
             const QStringList columns = historyColumns(entry);
             out(line.csv ? historyCsvLine(columns) : historyTextLine(columns));
         },
         warn);
-    if (!read) {
-        warn(QStringLiteral("журнал не прочитан: ") + read.error().description);
+    if (!done) {
+        warn(QStringLiteral("журнал не прочитан: ") + done.error().description);
         return ExitStatus::Failure;
     }
+    head();
     return ExitStatus::Success;
+}
+
+ExitStatus printHistory(const QString& dataFilePath, const CommandLine& line,
+                        const std::function<void(QByteArrayView)>& out,
+                        const std::function<void(const QString&)>& warn) {
+    return printHistory(
+        [&](const HistoryQuery& query, const HistoryVisitor& visit, const HistoryWarning& warning) {
+            return readHistory(dataFilePath, query, visit, warning);
+        },
+        line, out, warn);
 }
 
 } // namespace tally

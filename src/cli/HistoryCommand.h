@@ -21,10 +21,22 @@ QByteArray historyTextLine(const QStringList& columns);
 // quote, a tab or a line break is quoted, its quotes doubled.
 QByteArray historyCsvLine(const QStringList& columns);
 
-// Prints the journal beside the data file as the parsed line asks (the
-// header first with --csv), writing each piece of standard output to out
-// and each warning line to warn. Returns the exit status: 1 when a journal
-// file cannot be read (the message goes to warn; what was printed stays).
+// Reads a store's journal: hands every entry the query selects to visit,
+// oldest first, each warning to warn; fails when the journal cannot be read.
+using HistoryReader = std::function<Status(const HistoryQuery&, const HistoryVisitor&,
+                                           const HistoryWarning&)>;
+
+// Prints the journal read as the parsed line asks (the header first with
+// --csv, unless the journal cannot be read at all), writing each piece of
+// standard output to out and each warning line to warn. Returns the exit
+// status: 1 when the journal cannot be read (the message goes to warn; what
+// was printed stays). Every store prints through
+// here, so the history looks the same on each.
+ExitStatus printHistory(const HistoryReader& read, const CommandLine& line,
+                        const std::function<void(QByteArrayView)>& out,
+                        const std::function<void(const QString&)>& warn);
+
+// The same for the journal beside the data file.
 ExitStatus printHistory(const QString& dataFilePath, const CommandLine& line,
                         const std::function<void(QByteArrayView)>& out,
                         const std::function<void(const QString&)>& warn);

@@ -71,12 +71,11 @@ CommandOutcome PgCommands::step(const QString& name, StepDirection direction, bo
 
 CommandOutcome PgCommands::copy(const QString& name) {
     Q_UNUSED(name);
-    // The window still shows the data file: it must not copy or show a
-    // counter of the same name from there.
+    // The clipboard lives in the session's program: the command line sends
+    // these to it (CountersClient), never here.
     return CommandOutcome::failed(
         CommandFailure::Unreachable,
-        QStringLiteral("copy, --copy и show с хранилищем PostgreSQL пока не работают: "
-                       "окно программы показывает только файл данных"));
+        QStringLiteral("copy, --copy и show выполняет программа в области уведомлений"));
 }
 
 CommandOutcome PgCommands::show() {

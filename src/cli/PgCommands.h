@@ -17,8 +17,9 @@ inline constexpr char CommandLineSource[] = "command-line";
 // not, with the data file's messages and statuses. A raise or lower finds
 // the item by its name, then is the store's step operation on the item's id:
 // one transaction in the server, and the text it prints is the value that
-// transaction committed. copy, --copy and show need the window, which does
-// not show the server's list yet: they fail with a message that says so.
+// transaction committed. copy, --copy and show need the clipboard or the
+// window, which live in the session's program: the command line sends them
+// there, and here they fail with a message that says so.
 class PgCommands : public CounterCommands {
 public:
     explicit PgCommands(QString url, vba::LocaleProfile locale = vba::LocaleProfile::current());

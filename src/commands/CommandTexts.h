@@ -49,8 +49,6 @@ inline QString lockUnusableMessage(const QString& reason) {
     return QStringLiteral("нельзя использовать файл блокировки ") + reason;
 }
 inline constexpr char DataFileUnreadable[] = "не читается";
-inline constexpr char HistoryOnServerNotYet[] =
-    "history с хранилищем PostgreSQL пока не работает: журнал сервера - его таблица";
 inline constexpr char DataFileSkippedRows[] =
     "часть строк не прочитана, и запись их потеряет; записать без них: "
     "--drop-unreadable-rows";
@@ -73,6 +71,11 @@ inline QString programDidNotAnswer(const QString& why) {
 inline constexpr char UnexpectedReply[] = "неожиданный ответ";
 inline QString cannotStart(const QString& executable) {
     return QStringLiteral("не удалось запустить ") + executable;
+}
+inline QString programOnOtherStore(const QString& programStore, const QString& commandStore) {
+    return QStringLiteral("программа работает с хранилищем ") + programStore +
+           QStringLiteral(", а команда - с ") + commandStore +
+           QStringLiteral(": завершите программу или укажите команде её хранилище (--store)");
 }
 inline QString programNotOnBus(int waitedSeconds) {
     return QStringLiteral("программа не появилась на шине D-Bus за ") +

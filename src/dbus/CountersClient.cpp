@@ -2,6 +2,7 @@
 
 #include "commands/CommandTexts.h"
 #include "dbus/CountersBus.h"
+#include "pgstore/StoreUrl.h"
 #include "counters_interface.h"
 
 #include <QDBusPendingCallWatcher>
@@ -83,6 +84,14 @@ CommandOutcome CountersClient::show() {
     if (reply.isError())
         return errorOutcome(reply.error());
     return CommandOutcome::success({});
+}
+
+CommandOutcome CountersClient::storeShown() {
+    QDBusPendingReply<QString> reply = m_proxy->Store();
+    await(reply);
+    if (reply.isError() && reply.error().type() == QDBusError::UnknownMethod)
+        return CommandOutcome::success(QString::fromLatin1(FileStoreWord));
+    return textOutcome(reply);
 }
 
 } // namespace tally

@@ -24,6 +24,12 @@ public:
     CommandOutcome copy(const QString& name) override;
     CommandOutcome show() override;
 
+    // The store the running program works with, as `tallyroll store` shows
+    // it ("file" or a URL without its password), in the outcome's text. A
+    // program without the method (older than the PostgreSQL store) served
+    // the data file only: "file".
+    CommandOutcome storeShown();
+
 private:
     std::unique_ptr<CountersProxy> m_proxy;
 };

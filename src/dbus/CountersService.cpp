@@ -147,4 +147,14 @@ void CountersService::Show() {
     runInTurn([this] { return m_target.show(); }, false);
 }
 
+void CountersService::setStoreShown(const QString& shownUrl) {
+    m_storeShown = shownUrl;
+}
+
+// Only reads what the program was started with: answered at once, whatever
+// runs.
+QString CountersService::Store() const {
+    return m_storeShown;
+}
+
 } // namespace tally

@@ -3,6 +3,8 @@
 #include "commands/ChangeRunner.h"
 #include "commands/CounterCommands.h"
 #include "dbus/CountersBus.h"
+#include "pgstore/StoreUrl.h"
+#include "store/JournalHistory.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -38,9 +40,19 @@ public:
     // error text when either is refused (another copy holds the name).
     QString publish(QDBusConnection connection);
 
-    // The data file whose journal History reads; until it is set History
-    // answers an empty list.
+    // The data file whose journal History reads; until it or a reader is
+    // set History answers an empty list.
     void setJournalDataFile(const QString& dataFilePath);
+    // What reads the journal for History on another store (the server's
+    // table: readPgHistory on the store's URL). It runs on a thread of its
+    // own, once per call, so it must open what it reads itself.
+    using JournalReader = std::function<Status(const HistoryQuery&, const HistoryVisitor&,
+                                               const HistoryWarning&)>;
+    void setJournalReader(JournalReader reader);
+    // The store Store answers, as `tallyroll store` shows it: "file" (the
+    // default) or the server's URL without its password
+    // (urlWithoutPassword). Every client of the session bus may read it.
+    void setStoreShown(const QString& shownUrl);
 
     QList<ListedItem> List();
     QString Get(const QString& name);
@@ -48,6 +60,7 @@ public:
     QString Lower(const QString& name, bool copy);
     QString Copy(const QString& name);
     void Show();
+    QString Store() const;
     // Read on a thread of its own and answered later, so the window and the
     // other methods keep answering meanwhile (CountersServiceHistory.cpp).
     QList<HistoryRecord> History(const QString& name, const QString& since,
@@ -66,7 +79,8 @@ private:
     CounterCommands& m_target;
     ChangeRunner& m_runner;
     std::optional<QDBusConnection> m_connection;
-    QString m_journalDataFile;
+    JournalReader m_journalReader;
+    QString m_storeShown = QString::fromLatin1(FileStoreWord);
     std::vector<std::unique_ptr<QThread>> m_historyReaders;
 };
 

@@ -48,13 +48,13 @@ bool parseBound(const QString& text, std::optional<QDate>& into) {
     return true;
 }
 
-QDBusMessage historyReply(const QDBusMessage& request, const QString& dataFile,
-                          const HistoryQuery& query) {
+QDBusMessage historyReply(const QDBusMessage& request,
+                          const CountersService::JournalReader& reader, const HistoryQuery& query) {
     QList<HistoryRecord> records;
     bool tooMany = false;
-    if (!dataFile.isEmpty()) {
-        const Status read = readHistory(
-            dataFile, query,
+    if (reader) {
+        const Status read = reader(
+            query,
             [&](const HistoryEntry& entry) {
                 if (records.size() == MaxHistoryReplyEntries)
                     tooMany = true;
@@ -79,7 +79,14 @@ QDBusMessage historyReply(const QDBusMessage& request, const QString& dataFile,
 } // namespace
 
 void CountersService::setJournalDataFile(const QString& dataFilePath) {
-    m_journalDataFile = dataFilePath;
+    m_journalReader = [dataFilePath](const HistoryQuery& query, const HistoryVisitor& visit,
+                                     const HistoryWarning& warn) {
+        return readHistory(dataFilePath, query, visit, warn);
+    };
+}
+
+void CountersService::setJournalReader(JournalReader reader) {
+    m_journalReader = std::move(reader);
 }
 
 void CountersService::forgetFinishedReaders() {
@@ -102,8 +109,8 @@ QList<HistoryRecord> CountersService::History(const QString& name, const QString
     setDelayedReply(true);
     forgetFinishedReaders();
     std::unique_ptr<QThread> reader(QThread::create(
-        [request = message(), connection = connection(), dataFile = m_journalDataFile,
-         query]() mutable { connection.send(historyReply(request, dataFile, query)); }));
+        [request = message(), connection = connection(), reader = m_journalReader,
+         query]() mutable { connection.send(historyReply(request, reader, query)); }));
     reader->start();
     m_historyReaders.push_back(std::move(reader));
     return {};

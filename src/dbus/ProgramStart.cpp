@@ -27,9 +27,17 @@ bool activate(QDBusConnectionInterface& daemon) {
 // Its output away from ours: a script that reads this command's output must
 // not wait for the program to end. QProcess::startDetached gives the program
 // a session of its own and leaves nothing behind in this process.
-bool startDetached(const QString& executable) {
+bool startDetached(const QString& executable, const QStringList& extraEnvironment) {
     QProcess program;
     program.setProgram(executable);
+    if (!extraEnvironment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : extraEnvironment) {
+            const qsizetype equals = entry.indexOf(QLatin1Char('='));
+            environment.insert(entry.left(equals), entry.mid(equals + 1));
+        }
+        program.setProcessEnvironment(environment);
+    }
     program.setStandardInputFile(QProcess::nullDevice());
     program.setStandardOutputFile(QProcess::nullDevice());
     program.setStandardErrorFile(QProcess::nullDevice());
@@ -45,7 +53,8 @@ bool programOnBus(QDBusConnection connection) {
     return registered.isValid() && registered.value();
 }
 
-QString startProgram(QDBusConnection connection, const QString& executable, int waitMs) {
+QString startProgram(QDBusConnection connection, const QString& executable, int waitMs,
+                     const QStringList& environment) {
     if (!connection.isConnected() || !connection.interface())
         return QString::fromUtf8(NoSessionBus);
     // Watching before asking: the bus takes the watch before it answers the
@@ -54,7 +63,8 @@ QString startProgram(QDBusConnection connection, const QString& executable, int 
                                 QDBusServiceWatcher::WatchForRegistration);
     if (programOnBus(connection))
         return {};
-    if (!activate(*connection.interface()) && !startDetached(executable))
+    const bool activated = environment.isEmpty() && activate(*connection.interface());
+    if (!activated && !startDetached(executable, environment))
         return cannotStart(executable);
 
     QEventLoop loop;

@@ -1,13 +1,10 @@
 #include "pgstore/PgOperationSql.h"
 
 #include "pgstore/PgSchema.h"
+#include "store/JournalFile.h"
 #include "vba/Format.h"
 
 #include <QSqlError>
-
-#include <QSysInfo>
-
-#include <unistd.h>
 
 namespace tally {
 
@@ -25,15 +22,6 @@ QVariant noValue() {
 
 QVariant noText() {
     return QVariant(QMetaType::fromType<QString>());
-}
-
-QString loginName() {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("LOGNAME");
-    if (user.isEmpty())
-        user = QStringLiteral("uid ") + QString::number(getuid());
-    return user;
 }
 
 // What the journal row says beyond the item as it is now.
@@ -75,8 +63,9 @@ Status journal(PgTransaction& transaction, const PgChangeContext& context,
     query.addBindValue(context.changeId.isNull()
                            ? noText()
                            : QVariant(context.changeId.toString(QUuid::WithoutBraces)));
-    query.addBindValue(loginName());
-    query.addBindValue(text(QSysInfo::machineHostName()));
+    // The same user and host the data file's journal names.
+    query.addBindValue(text(journalUserName()));
+    query.addBindValue(text(journalHostName()));
     query.addBindValue(text(context.source));
     query.addBindValue(entry.action);
     query.addBindValue(serverId(result.row));

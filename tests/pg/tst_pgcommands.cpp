@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -50,6 +51,29 @@ QString writeDataFileFor(const QTemporaryDir& dir, const QVector<NumberItem>& it
     if (!writeDataFile(path, items))
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+// Steps from the command line, some of them refused, for the history rows.
+QList<QStringList> stepsBeforeHistory() {
+    return {{QStringLiteral("raise"), QStringLiteral("Счёт")},
+            {QStringLiteral("raise"), QStringLiteral("Счёт")},
+            {QStringLiteral("lower"), QStringLiteral("Счёт")},
+            {QStringLiteral("raise"), QStringLiteral("top")},
+            {QStringLiteral("lower"), QStringLiteral("zero")},
+            {QStringLiteral("raise"), QStringLiteral("twice")},
+            {QStringLiteral("lower"), QStringLiteral("--"), QStringLiteral("-x")},
+            {QStringLiteral("raise"), QStringLiteral("zero")}};
+}
+
+// The history's lines with the first and third columns (the time and the
+// host name, which differ between two runs) emptied; tab or comma
+// separated alike, as neither column holds either.
+QString withoutTimeAndHost(const QString& history) {
+    static const QRegularExpression firstThree(
+        QStringLiteral("^[^\t,\n]*([\t,])([^\t,\n]*)\\1[^\t,\n]*\\1"),
+        QRegularExpression::MultilineOption);
+    QString text = history;
+    return text.replace(firstThree, QStringLiteral("\\1\\2\\1\\1"));
 }
 
 } // namespace
@@ -171,8 +195,9 @@ void TestPgCommands::initImportCommandsExport() {
 
 void TestPgCommands::sameAnswersOnBothStores_data() {
     QTest::addColumn<QStringList>("command");
-    const auto row = [](const char* tag, QStringList command) {
-        QTest::newRow(tag) << command;
+    QTest::addColumn<int>("historyLines"); // the history's lines on the data file
+    const auto row = [](const char* tag, QStringList command, int historyLines = 0) {
+        QTest::newRow(tag) << command << historyLines;
     };
     row("list", {QStringLiteral("list")});
     row("get", {QStringLiteral("get"), QStringLiteral("Счёт")});
@@ -185,6 +210,19 @@ void TestPgCommands::sameAnswersOnBothStores_data() {
     row("raise at the top", {QStringLiteral("raise"), QStringLiteral("top")});
     row("lower at zero", {QStringLiteral("lower"), QStringLiteral("zero")});
     row("raise a dash name", {QStringLiteral("raise"), QStringLiteral("--"), QStringLiteral("-x")});
+    // The history rows run the same steps on both stores first.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    row("history", {QStringLiteral("history")}, 5);
+    row("history --csv", {QStringLiteral("history"), QStringLiteral("--csv")}, 6);
+    row("history of a name", {QStringLiteral("history"), QStringLiteral("Счёт")}, 3);
+    row("history of a dash name", {QStringLiteral("history"), QStringLiteral("--"), QStringLiteral("-x")}, 1);
+    row("history of a missing name", {QStringLiteral("history"), QStringLiteral("счёт")});
+    row("history of today", {QStringLiteral("history"), QStringLiteral("--since"), today,
+                             QStringLiteral("--until"), today, QStringLiteral("--csv")}, 6);
+    row("history before today", {QStringLiteral("history"), QStringLiteral("--until"),
+                                 QDate::currentDate().addDays(-1).toString(Qt::ISODate)});
+    row("history, a bad date", {QStringLiteral("history"), QStringLiteral("--since"),
+                                QStringLiteral("15.12.2026")});
 }
 
 // The same items in a data file and on the server: every command answers
@@ -223,10 +261,26 @@ void TestPgCommands::sameAnswersOnBothStores() {
                  .status,
              0);
 
+    // Each store's journal starts empty: the import's rows go.
+    pgtest::exec(QStringLiteral("c_alike"), QStringLiteral("DELETE FROM tallyroll.journal"));
+    const bool history = command.first() == QLatin1String("history");
+    if (history) {
+        for (const QStringList& step : stepsBeforeHistory()) {
+            const Run onFile = runTallyroll(step, environment);
+            QCOMPARE(runTallyroll(on(url, step), environment).status, onFile.status);
+        }
+    }
+
     const Run onFile = runTallyroll(command, environment);
     const Run onServer = runTallyroll(on(url, command), environment);
     QCOMPARE(onServer.status, onFile.status);
-    QCOMPARE(onServer.out, onFile.out);
+    if (history) {
+        QFETCH(int, historyLines);
+        QCOMPARE(int(onFile.out.count(QLatin1Char('\n'))), historyLines);
+        QCOMPARE(withoutTimeAndHost(onServer.out), withoutTimeAndHost(onFile.out));
+    } else {
+        QCOMPARE(onServer.out, onFile.out);
+    }
     QCOMPARE(onServer.err, onFile.err);
     const QStringList list{QStringLiteral("list")};
     QCOMPARE(runTallyroll(on(url, list), environment).out, runTallyroll(list, environment).out);
@@ -244,6 +298,9 @@ void TestPgCommands::faultsAreOneLineWithoutPassword_data() {
     QTest::newRow("wrong password, store init")
         << on(wrongPassword, {QStringLiteral("store"), QStringLiteral("init")})
         << QStringLiteral("не впустил пользователя \"guarded\"");
+    QTest::newRow("wrong password, history")
+        << on(wrongPassword, {QStringLiteral("history"), QStringLiteral("--csv")})
+        << QStringLiteral("журнал не прочитан: сервер PostgreSQL");
     QTest::newRow("wrong password in a uri, list")
         << on(QStringLiteral("postgresql://guarded:Wrong-Pa55@/tallyroll?host=") + dir, {QStringLiteral("list")})
         << QStringLiteral("не впустил пользователя \"guarded\"");
@@ -260,18 +317,19 @@ void TestPgCommands::faultsAreOneLineWithoutPassword_data() {
     QTest::newRow("bad url, store")
         << on(QStringLiteral("postgresql://u:Wrong-Pa55@h/db?nosuch=1"), {QStringLiteral("store")})
         << QStringLiteral("адрес хранилища не разобран");
-    // The window shows the data file only: nothing of the server goes there.
+    // The clipboard and the window are the session's program's: without a
+    // session bus these fail as on the data file, and never go elsewhere.
     const QString server = pgtest::urlFor(QStringLiteral("tallyroll")) +
                            QStringLiteral(" password=Wrong-Pa55");
-    QTest::newRow("copy on the server")
+    QTest::newRow("copy on the server, no session bus")
         << on(server, {QStringLiteral("copy"), QStringLiteral("x")})
-        << QStringLiteral("copy, --copy и show с хранилищем PostgreSQL пока не работают");
-    QTest::newRow("raise --copy on the server")
+        << QStringLiteral("нет соединения с сеансовой шиной D-Bus");
+    QTest::newRow("raise --copy on the server, no session bus")
         << on(server, {QStringLiteral("raise"), QStringLiteral("--copy"), QStringLiteral("x")})
-        << QStringLiteral("copy, --copy и show с хранилищем PostgreSQL пока не работают");
-    QTest::newRow("show on the server")
+        << QStringLiteral("нет соединения с сеансовой шиной D-Bus");
+    QTest::newRow("show on the server, no session bus")
         << on(server, {QStringLiteral("show")})
-        << QStringLiteral("copy, --copy и show с хранилищем PostgreSQL пока не работают");
+        << QStringLiteral("нет соединения с сеансовой шиной D-Bus");
     QTest::newRow("store init on the file")
         << on(QStringLiteral("file"), {QStringLiteral("store"), QStringLiteral("init")})
         << QStringLiteral("хранилище - файл данных");
