@@ -11,6 +11,8 @@
 #include "app/SessionEnd.h"
 #include "app/TrayResidence.h"
 #include "mainwindow/WindowCounterCommands.h"
+#include "pgstore/PgJournal.h"
+#include "pgstore/StoreUrl.h"
 #include "store/DataFile.h"
 #include "support/PathUtils.h"
 
@@ -42,7 +44,7 @@ void showRunningWindow() {
 
 } // namespace
 
-int runApplication(int argc, char** argv, SecondStart secondStart) {
+int runApplication(int argc, char** argv, SecondStart secondStart, const QString& storeUrl) {
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
     desktop::installQtRussian(application);
@@ -71,6 +73,7 @@ int runApplication(int argc, char** argv, SecondStart secondStart) {
     setup.services = desktop.services();
     setup.title = shortName(app.title, app.titlePrefix);
     setup.appGuid = app.guid;
+    setup.storeUrl = storeUrl;
     setup.tray = std::make_unique<TrayResidence>(setup.services.tray, setup.services.trayHost);
     MainWindow window(std::move(setup));
     QObject::connect(&window, &MainWindow::unloaded, &application,
@@ -82,7 +85,19 @@ int runApplication(int argc, char** argv, SecondStart secondStart) {
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);
     CountersService busService(busCommands, window.changeRunner());
-    busService.setJournalDataFile(joinedPath(g_dataDirectory, QString::fromUtf8(DataFileName)));
+    // A server keeps its journal in a table of its own: never the data
+    // file's journal in its place.
+    if (isFileStoreUrl(storeUrl)) {
+        busService.setJournalDataFile(joinedPath(g_dataDirectory, QString::fromUtf8(DataFileName)));
+    } else {
+        // The server's journal table, on a connection of the reader's own.
+        busService.setJournalReader([storeUrl](const HistoryQuery& query,
+                                               const HistoryVisitor& visit,
+                                               const HistoryWarning& warn) {
+            return readPgHistory(storeUrl, query, visit, warn);
+        });
+    }
+    busService.setStoreShown(urlWithoutPassword(storeUrl));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         if (const QString refused = busService.publish(bus); !refused.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace tally {
 
 // What a start does when another copy of the program already runs.
@@ -9,7 +11,10 @@ enum class SecondStart {
 };
 
 // The program's entry: start-up in its fixed order, then the event loop
-// until the main window unloads. Returns the process exit code.
-int runApplication(int argc, char** argv, SecondStart secondStart);
+// until the main window unloads. Returns the process exit code. storeUrl
+// is the store chosen as for the commands (--store, $TALLYROLL_STORE, the
+// settings file): empty or "file" is the data file.
+int runApplication(int argc, char** argv, SecondStart secondStart,
+                   const QString& storeUrl = QString());
 
 } // namespace tally

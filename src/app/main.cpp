@@ -1,6 +1,7 @@
 #include "app/AppStartup.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandMain.h"
+#include "cli/StoreChoice.h"
 #include "support/FileSizeLimit.h"
 
 #include <QStringList>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     if (line.ok() && line.kind == tally::CommandKind::StartTray)
         return tally::runApplication(argc, argv,
                                      line.fromAutostart ? tally::SecondStart::StaySilent
-                                                        : tally::SecondStart::ShowRunningWindow);
+                                                        : tally::SecondStart::ShowRunningWindow,
+                                     tally::chosenStoreUrl(line.storeUrl, line.storeGiven));
     return tally::runCommandLine(argc, argv, line);
 }

@@ -12,7 +12,11 @@
 #include "desktop/Twips.h"
 #include "desktop/WindowUtils.h"
 #include "support/PathUtils.h"
+#include "commands/CommandFailures.h"
+#include "pgstore/PgCounterStore.h"
+#include "pgstore/StoreUrl.h"
 #include "store/DataFile.h"
+#include "store/FileCounterStore.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -117,15 +121,20 @@ void MainWindow::load() {
     desktop::centerOnScreen(this);
     desktop::setAppWindowIcon(this, QStringLiteral("A_MAIN"));
     m_dataFilePath = joinedPath(m_setup.dataDirectory, QString::fromUtf8(DataFileName));
-    m_store = std::make_unique<DataStore>(m_items, m_dataFilePath, m_setup.locale);
-    connect(m_store.get(), &DataStore::loadFailedChanged, this, &MainWindow::applyLoadState);
+    if (isFileStoreUrl(m_setup.storeUrl)) {
+        auto file = std::make_unique<FileCounterStore>(m_items, m_dataFilePath, m_setup.locale);
+        m_dataStore = &file->dataStore();
+        m_dataStore->setLoadGate(m_setup.loadGate);
+        m_store = std::move(file);
+    } else {
+        m_store = std::make_unique<PgCounterStore>(m_items, m_setup.storeUrl, m_setup.locale);
+    }
+    connect(m_store.get(), &CounterStore::loadFailedChanged, this, &MainWindow::applyLoadState);
     // The rows a background load brings arrive on a later turn of the event
     // loop, which a command's dialog may be turning: like a tick, they must
     // not replace the rows between the user's choice and the change made of
     // it. Dropped, they are read again at the next tick.
-    m_store->setBackgroundLoadAdmission(
-        [this] { return !m_commands->inProgress() && !m_runner.busy(); });
-    m_store->setLoadGate(m_setup.loadGate);
+    m_store->setRefreshAdmission([this] { return !m_commands->inProgress() && !m_runner.busy(); });
     setupTrayIcon();
     m_list->setupColumns(&m_items);
     m_toolbar->setupButtons(*m_itemActions);
@@ -386,11 +395,11 @@ void MainWindow::refreshTick() {
     // change itself starts from the file as it is then (applyChange).
     if (m_commands->inProgress() || m_runner.busy())
         return;
-    // Read on a worker: a large file never stalls the window or the session
-    // bus's calls. The first tick, at start, loads the rows the same way, so
-    // the tray icon is up at once and a window opened before they arrive
-    // shows them as they do.
-    m_store->reloadInBackground();
+    // Read on a worker: a large file or a server that does not answer never
+    // stalls the window or the session bus's calls. The first tick, at
+    // start, loads the rows the same way, so the tray icon is up at once and
+    // a window opened before they arrive shows them as they do.
+    m_store->refresh();
 }
 
 Status MainWindow::catchUp() {
@@ -403,13 +412,18 @@ Status MainWindow::catchUp() {
 // saves more than once a second from ever polling, and a tick during our own
 // save finds the version that save recorded.
 AppliedChange MainWindow::applyChange(const ItemOperation& operation, ChangeOrigin origin) {
-    const QString keptBefore = m_store->skippedRowsCopyPath();
+    const QString keptBefore = m_dataStore ? m_dataStore->skippedRowsCopyPath() : QString();
+    // One id for the user's action, whatever number of Retries it takes: a
+    // server applies it once, even when the answer to a commit was lost.
+    const QUuid changeId = QUuid::createUuid();
+    const QString failedMessage = m_store->kind() == CounterStore::Kind::File
+                                      ? saveFailedMessage(m_dataFilePath)
+                                      : serverChangeFailedMessage(m_store->place());
     AppliedChange applied;
     // Each attempt, the first and every Retry, is a transaction of its own
-    // on the rows as the file holds them then: a failed one left nothing.
-    while (!(applied.saved = m_store->apply(operation))) {
-        if (!askToRetrySave(applied.saved.error(), m_dataFilePath,
-                            *m_setup.services.errorReporter)) {
+    // on the rows as the store holds them then: a failed one left nothing.
+    while (!(applied.saved = m_store->apply(operation, changeId))) {
+        if (!askToRetry(applied.saved.error(), failedMessage, *m_setup.services.errorReporter)) {
             if (origin == ChangeOrigin::User)
                 applied.shownUnsaved = m_store->showUnsaved(operation);
             return applied;
@@ -419,8 +433,17 @@ AppliedChange MainWindow::applyChange(const ItemOperation& operation, ChangeOrig
     return applied;
 }
 
+CommandOutcome MainWindow::storeFailure(const Error& error) const {
+    if (m_store->kind() == CounterStore::Kind::File)
+        return dataFileFailure(m_dataFilePath, error);
+    // The server's faults name the server themselves.
+    return CommandOutcome::failed(CommandFailure::FileFailed, error.description);
+}
+
 void MainWindow::tellSkippedRowsKept(const QString& keptBefore) {
-    const QString& kept = m_store->skippedRowsCopyPath();
+    if (!m_dataStore)
+        return;
+    const QString& kept = m_dataStore->skippedRowsCopyPath();
     if (kept.isEmpty() || kept == keptBefore)
         return;
     m_setup.services.messageBox->showMessage(
@@ -430,7 +453,8 @@ void MainWindow::tellSkippedRowsKept(const QString& keptBefore) {
 }
 
 bool MainWindow::saveItems() {
-    return saveWithRetryPrompt(*m_store, *m_setup.services.errorReporter);
+    // A server holds every change committed: nothing waits to be written.
+    return !m_dataStore || saveWithRetryPrompt(*m_dataStore, *m_setup.services.errorReporter);
 }
 
 bool MainWindow::isRed() const {
@@ -440,17 +464,26 @@ bool MainWindow::isRed() const {
 void MainWindow::applyLoadState(bool failed) {
     // Red is not seen by everyone: the list says it too, and screen readers
     // are told the moment it changes. Red tells nobody why: the list's
-    // tooltip names the file and the reason.
-    const QString description =
-        failed ? QString::fromUtf8(texts::LoadFailedDescription) : QString();
+    // tooltip names the file and the reason; on a server, the description
+    // names the server and the cause too, as they change.
+    const bool onServer = m_store->kind() == CounterStore::Kind::Server;
+    const QString& reason = m_store->loadError().description;
+    QString description;
+    if (failed)
+        description = onServer ? texts::serverLoadFailedDescription(reason)
+                               : QString::fromUtf8(texts::LoadFailedDescription);
     if (m_list->accessibleDescription() != description) {
         m_list->setAccessibleDescription(description);
         QAccessibleEvent changed(m_list, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&changed);
     }
-    m_list->setToolTip(failed ? texts::loadFailedTooltip(QDir::toNativeSeparators(m_dataFilePath),
-                                                         m_store->loadError().description)
-                              : QString());
+    if (!failed)
+        m_list->setToolTip(QString());
+    else if (onServer)
+        m_list->setToolTip(texts::serverLoadFailedTooltip(m_store->place(), reason));
+    else
+        m_list->setToolTip(
+            texts::loadFailedTooltip(QDir::toNativeSeparators(m_dataFilePath), reason));
     if (!failed) {
         setPalette(m_normalWindowPalette);
         m_list->setPalette(m_normalListPalette);

@@ -5,7 +5,9 @@
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/WindowTray.h"
 #include "desktop/DesktopServices.h"
+#include "commands/CommandOutcome.h"
 #include "vba/LocaleProfile.h"
+#include "store/CounterStore.h"
 #include "store/DataStore.h"
 #include "store/ItemCollection.h"
 
@@ -26,7 +28,8 @@ class MainToolbar;
 class NumberList;
 
 // The main window: the number list below its toolbar, the tray icon that
-// brings it back, and the change watch on the data file. Its close command
+// brings it back, and the change watch on the store (the data file or a
+// PostgreSQL server). Its close command
 // hides it into the tray; only the tray menu's exit (or the session ending)
 // unloads it, and with it the program ends.
 class MainWindow : public QWidget {
@@ -44,6 +47,9 @@ public:
         vba::LocaleProfile locale = vba::LocaleProfile::current();
         // Empty: the real item editor.
         ItemEditorRunner runEditor;
+        // Where the counters live: empty or "file", the data file in
+        // dataDirectory; else a PostgreSQL server's URL.
+        QString storeUrl;
         // Run on each background load's worker before it hands its rows on
         // (DataStore::setLoadGate); tests hold the first load with it.
         std::function<void()> loadGate;
@@ -86,12 +92,15 @@ public:
     // replaced when the worker's result arrives and is still the file's.
     void refreshTick();
     // A reader's catch-up, whatever dialog is open: reloads the file when it
-    // changed; an Error when it cannot be examined or shows as unreadable.
+    // changed (reads the server's list); an Error when it cannot be
+    // examined or shows as unreadable (the server cannot be reached).
     Status catchUp();
     // Every change to the rows: one transaction of the store (its lock, the
-    // rows as the file holds them now, the save); a failure asks
-    // Retry/Cancel, and each Retry is a new transaction. After Cancel the
-    // user's own change stays shown, unsaved; a script's leaves nothing.
+    // rows as the file holds them now, the save; or one in the server); a
+    // failure asks Retry/Cancel, and each Retry is a new transaction of the
+    // same change, which a server applies once however often it is asked.
+    // After Cancel the user's own change stays shown, unsaved, on the data
+    // file; a script's leaves nothing, and nothing does on a server.
     // The first save over a file that had skipped rows tells the user, once,
     // where the old file was kept.
     AppliedChange applyChange(const ItemOperation& operation, ChangeOrigin origin);
@@ -100,11 +109,13 @@ public:
     bool saveItems();
 
     const QString& dataFilePath() const { return m_dataFilePath; }
+    // The failure of a store procedure as a script's command reports it.
+    CommandOutcome storeFailure(const Error& error) const;
     // The VBA locale of the window's copies.
     const vba::LocaleProfile& locale() const { return m_setup.locale; }
     bool exitRequested() const { return m_exitRequested; }
     bool isUnloaded() const { return m_unloaded; }
-    // The data file could not be read: the window shows red.
+    // The store could not be read: the window shows red.
     bool isRed() const;
     // The window's own area (frame excluded) when it was last on the
     // screen; empty before it first was.
@@ -113,7 +124,9 @@ public:
     void setVisible(bool visible) override;
 
     ItemCollection& items() { return m_items; }
-    DataStore& store() { return *m_store; }
+    CounterStore& counterStore() { return *m_store; }
+    // The data file's store (on the data file only).
+    DataStore& store() { return *m_dataStore; }
     NumberList* numberList() const { return m_list; }
     MainToolbar* toolbar() const { return m_toolbar; }
     ItemActions* itemActions() const { return m_itemActions; }
@@ -151,7 +164,9 @@ private:
     QString m_dataFilePath;
     ItemCollection m_items;
     ChangeRunner m_runner;
-    std::unique_ptr<DataStore> m_store;
+    std::unique_ptr<CounterStore> m_store;
+    // The data file's procedures beyond the common ones; null on a server.
+    DataStore* m_dataStore = nullptr;
     std::unique_ptr<WindowTray> m_tray;
     ItemActions* m_itemActions = nullptr;
     MainToolbar* m_toolbar = nullptr;

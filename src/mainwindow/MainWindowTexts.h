@@ -52,6 +52,20 @@ inline QString loadFailedTooltip(const QString& path, const QString& reason) {
            QStringLiteral("\n\n") + QString::fromUtf8(LoadFailedNextChange);
 }
 
+// The same on a PostgreSQL server: the description with the cause (the
+// store's words, naming the server), and the tooltip with the server's URL
+// (no password) and what happens next.
+inline constexpr char ServerLoadFailedDescription[] = "Не удалось прочитать список с сервера: ";
+inline constexpr char ServerLoadFailedNext[] =
+    "Список обновится сам, как только сервер снова ответит.";
+inline QString serverLoadFailedDescription(const QString& reason) {
+    return QString::fromUtf8(ServerLoadFailedDescription) + reason;
+}
+inline QString serverLoadFailedTooltip(const QString& url, const QString& reason) {
+    return serverLoadFailedDescription(reason) + QStringLiteral("\n") + url +
+           QStringLiteral("\n\n") + QString::fromUtf8(ServerLoadFailedNext);
+}
+
 // The question before a delete follows the quoted name and two line breaks.
 inline constexpr char DeleteQuestion[] = "\n\nУдалить этот элемент?";
 // A start-with-session change the desktop refused.
@@ -68,6 +82,8 @@ inline constexpr char SkippedRowsDropped[] =
     "Прежний файл со всеми строками сохранён рядом:";
 // A failed save follows the data file's path and two line breaks.
 inline constexpr char SaveFailed[] = "\n\nНе удалось сохранить файл данных.";
+// A change the server did not take follows its URL and two line breaks.
+inline constexpr char ServerChangeFailed[] = "\n\nНе удалось сохранить изменение на сервере.";
 inline constexpr char CopyFailed[] =
     "Не удалось скопировать элемент, применив к нему настроенный формат.";
 

@@ -12,10 +12,18 @@ bool saveWithRetryPrompt(DataStore& store, ErrorReporter& reporter) {
     return retryFailedSave(store.save(), store, reporter);
 }
 
+QString serverChangeFailedMessage(const QString& url) {
+    return url + QString::fromUtf8(texts::ServerChangeFailed);
+}
+
 bool askToRetrySave(const Error& error, const QString& dataFilePath, ErrorReporter& reporter) {
+    return askToRetry(error, saveFailedMessage(dataFilePath), reporter);
+}
+
+bool askToRetry(const Error& error, const QString& message, ErrorReporter& reporter) {
     try {
-        return reporter.showError(error, ErrorButtons::RetryCancel,
-                                  saveFailedMessage(dataFilePath)) != ErrorChoice::Cancel;
+        return reporter.showError(error, ErrorButtons::RetryCancel, message) !=
+               ErrorChoice::Cancel;
     } catch (...) {
         // A reporter that fails itself counts as Cancel.
         return false;

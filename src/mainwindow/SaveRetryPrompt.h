@@ -19,8 +19,12 @@ bool retryFailedSave(const Status& firstAttempt, DataStore& store, ErrorReporter
 // The prompt alone: the error with Retry and Cancel. True for Retry (any
 // answer but Cancel); a reporter that fails itself counts as Cancel.
 bool askToRetrySave(const Error& error, const QString& dataFilePath, ErrorReporter& reporter);
+// The same with the message above the error given.
+bool askToRetry(const Error& error, const QString& message, ErrorReporter& reporter);
 
 // The message above the error, for the data file at that path.
 QString saveFailedMessage(const QString& dataFilePath);
+// The same for a change a server did not take, with its URL (no password).
+QString serverChangeFailedMessage(const QString& url);
 
 } // namespace tally

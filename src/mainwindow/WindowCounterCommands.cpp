@@ -13,7 +13,7 @@ WindowCounterCommands::WindowCounterCommands(MainWindow& window) : m_window(wind
 
 std::optional<CommandOutcome> WindowCounterCommands::catchUpFailure() {
     if (Status fresh = m_window.catchUp(); !fresh)
-        return dataFileFailure(m_window.dataFilePath(), fresh.error());
+        return m_window.storeFailure(fresh.error());
     return std::nullopt;
 }
 
@@ -58,7 +58,7 @@ CommandOutcome WindowCounterCommands::run(MainCommands::NamedCommand command, co
     case Result::CopyFailed:
         return CommandOutcome::failed(CommandFailure::CopyFailed, copyFailedMessage(name));
     case Result::SaveFailed:
-        return dataFileFailure(m_window.dataFilePath(), ran.error);
+        return m_window.storeFailure(ran.error);
     case Result::Done:
         break;
     }

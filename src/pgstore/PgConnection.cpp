@@ -36,8 +36,8 @@ QString quotedOption(const QString& value) {
 
 // The driver takes host, database, user and password by name; every other
 // keyword goes in its connect options. A connection that cannot be made
-// gives up after a few seconds unless the URL says otherwise.
-void configure(QSqlDatabase& db, const QList<ConnectionOption>& options) {
+// gives up after connectTimeout seconds unless the URL says otherwise.
+void configure(QSqlDatabase& db, const QList<ConnectionOption>& options, int connectTimeout) {
     QStringList connectOptions;
     bool timeoutGiven = false;
     bool nameGiven = false;
@@ -62,7 +62,7 @@ void configure(QSqlDatabase& db, const QList<ConnectionOption>& options) {
         }
     }
     if (!timeoutGiven && qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
-        connectOptions.append(QStringLiteral("connect_timeout=5"));
+        connectOptions.append(QStringLiteral("connect_timeout=") + QString::number(connectTimeout));
     if (!nameGiven)
         connectOptions.append(QStringLiteral("fallback_application_name=tallyroll"));
     db.setConnectOptions(connectOptions.join(QLatin1Char(';')));
@@ -147,7 +147,7 @@ PgConnection::~PgConnection() {
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-Result<std::unique_ptr<PgConnection>> PgConnection::open(const QString& url) {
+Result<std::unique_ptr<PgConnection>> PgConnection::open(const QString& url, int connectTimeout) {
     const Result<QList<ConnectionOption>> options = parseStoreUrl(url);
     if (!options)
         return options.error();
@@ -159,7 +159,7 @@ Result<std::unique_ptr<PgConnection>> PgConnection::open(const QString& url) {
     std::unique_ptr<PgConnection> connection(new PgConnection(uniqueConnectionName(), host));
     QSqlDatabase db =
         QSqlDatabase::addDatabase(QString::fromLatin1(DriverName), connection->m_connectionName);
-    configure(db, options.value());
+    configure(db, options.value(), connectTimeout);
     if (!db.open()) {
         switch (classifyConnectFailure(db.lastError().databaseText())) {
         case ConnectFault::Authentication:

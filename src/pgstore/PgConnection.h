@@ -8,6 +8,10 @@
 
 namespace tally {
 
+// How long a connection may take, in seconds, when neither the URL nor
+// $PGCONNECT_TIMEOUT says (libpq counts 2 as its least).
+inline constexpr int DefaultConnectTimeout = 5;
+
 // The oldest server the store works with (server_version_num).
 inline constexpr int MinServerVersion = 120000;
 
@@ -18,7 +22,8 @@ inline constexpr int MinServerVersion = 120000;
 // connection closes with the object.
 class PgConnection {
 public:
-    static Result<std::unique_ptr<PgConnection>> open(const QString& url);
+    static Result<std::unique_ptr<PgConnection>> open(const QString& url,
+                                                      int connectTimeout = DefaultConnectTimeout);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;

@@ -31,19 +31,21 @@ QVector<NumberItem> itemsOf(const QVector<PgRow>& rows) {
 }
 
 PgCounters::PgCounters(QString url, std::unique_ptr<PgConnection> connection,
-                       vba::LocaleProfile locale, QString source)
+                       vba::LocaleProfile locale, QString source, int connectTimeout)
     : m_url(std::move(url)), m_host(connection->host()), m_connection(std::move(connection)),
-      m_locale(std::move(locale)), m_source(std::move(source)) {}
+      m_locale(std::move(locale)), m_source(std::move(source)), m_connectTimeout(connectTimeout) {}
 
 Result<std::unique_ptr<PgCounters>> PgCounters::open(const QString& url,
-                                                     vba::LocaleProfile locale, QString source) {
-    Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url);
+                                                     vba::LocaleProfile locale, QString source,
+                                                     int connectTimeout) {
+    Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url, connectTimeout);
     if (!connection)
         return connection.error();
     if (const Status schema = checkPgSchema(*connection.value()); !schema)
         return schema.error();
     return std::unique_ptr<PgCounters>(new PgCounters(url, std::move(connection.value()),
-                                                      std::move(locale), std::move(source)));
+                                                      std::move(locale), std::move(source),
+                                                      connectTimeout));
 }
 
 Status PgCounters::connected() {
@@ -51,7 +53,7 @@ Status PgCounters::connected() {
         return {};
     // The lost connection's name is free before the new one is made.
     m_connection.reset();
-    Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(m_url);
+    Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(m_url, m_connectTimeout);
     if (!connection)
         return connection.error();
     m_connection = std::move(connection.value());
@@ -96,8 +98,8 @@ Result<ChangeResult> PgCounters::applyOnce(const ItemOperation& op, const QUuid&
     PgTransaction transaction(*m_connection);
     if (const Status begun = transaction.begin(); !begun)
         return begun.error();
-    const Result<ChangeResult> result =
-        runOperation(transaction, op, {changeId, m_source, m_locale});
+    const QString source = m_source.isEmpty() ? journalSourceName(op.source) : m_source;
+    const Result<ChangeResult> result = runOperation(transaction, op, {changeId, source, m_locale});
     if (!result && result.error().number == err::PgChangeRepeated) {
         // Applied before: what it did then is the answer, nothing twice.
         const Result<std::optional<ChangeResult>> before =

@@ -44,10 +44,14 @@ public:
     static constexpr std::chrono::milliseconds InDoubtPatience{30000};
 
     // Connects and checks the schema. source is the journal's word for
-    // where the changes come from ("command-line").
+    // where the changes come from ("command-line"); empty, each operation's
+    // own (ItemOperation::source: the window's and the scripts' changes).
+    // Every connection, the first and each one after a loss, waits at most
+    // connectTimeout seconds unless the URL says otherwise.
     static Result<std::unique_ptr<PgCounters>> open(const QString& url,
                                                    vba::LocaleProfile locale,
-                                                   QString source);
+                                                   QString source,
+                                                   int connectTimeout = DefaultConnectTimeout);
 
     // Every item in list position order; the rows carrying exactly the name.
     Result<QVector<PgRow>> rows();
@@ -67,7 +71,7 @@ public:
 
 private:
     PgCounters(QString url, std::unique_ptr<PgConnection> connection, vba::LocaleProfile locale,
-               QString source);
+               QString source, int connectTimeout);
 
     // A new connection when the last one was lost.
     Status connected();
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<PgConnection> m_connection;
     vba::LocaleProfile m_locale;
     QString m_source;
+    int m_connectTimeout = DefaultConnectTimeout;
     std::chrono::milliseconds m_patience = InDoubtPatience;
     // Changes whose commit went unanswered, with the server process that
     // served them, until the server tells whether they committed.

@@ -71,6 +71,9 @@ struct WindowHarness {
     // Holds the window's background loads (MainWindow::Setup::loadGate);
     // start() then does not wait for the first one.
     std::function<void()> loadGate;
+    // The store's URL: empty, the data file in dir; else a PostgreSQL
+    // server's (start() then does not wait for its first read).
+    QString storeUrl;
 
     QString dataFile() const { return dir.filePath(QString::fromUtf8(DataFileName)); }
 
@@ -108,8 +111,9 @@ struct WindowHarness {
         if (!realEditor)
             setup.runEditor = editor.runner();
         setup.loadGate = loadGate;
+        setup.storeUrl = storeUrl;
         window = std::make_unique<MainWindow>(std::move(setup));
-        if (!loadGate)
+        if (!loadGate && storeUrl.isEmpty())
             settle();
     }
     // Until the background load the window started, if any, has brought its
