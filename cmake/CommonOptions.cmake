@@ -22,3 +22,12 @@ if(TALLYROLL_SANITIZE)
         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(tallyroll_common INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The LLVM linker, when there is one: the build links some hundred programs
+# (each test is one) with full debug information, and GNU ld spends several
+# times as long on each. The fuzz build's clang takes the same flag.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TALLYROLL_HAVE_LLD)
+if(TALLYROLL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()

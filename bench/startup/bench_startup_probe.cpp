@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -15,10 +16,14 @@ class HideWatch : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide && watched->objectName() == QLatin1String("mainWindow") &&
-            !m_done) {
+        // HideToParent: the window put away, whether it was on the screen
+        // first (shown, then hidden) or went straight into the tray. Told
+        // at the next turn of the event loop, so the start's work up to the
+        // loop counts either way.
+        if (event->type() == QEvent::HideToParent &&
+            watched->objectName() == QLatin1String("mainWindow") && !m_done) {
             m_done = true;
-            ReportHidden();
+            QTimer::singleShot(0, [] { ReportHidden(); });
         }
         return false;
     }

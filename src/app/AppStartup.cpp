@@ -80,7 +80,7 @@ int runApplication(int argc, char** argv, SecondStart secondStart, const QString
                      [] { QCoreApplication::exit(0); });
     SessionEnd sessionEnd([&window] { window.endSession(); },
                           [&window] { window.savePlacement(); });
-    window.show();
+    window.showAtStart();
     // Scripts reach the window through the session bus. Without a bus the
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);

@@ -2,6 +2,7 @@
 
 #include "IconSizes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
@@ -21,17 +22,14 @@ QString iconPath(const QString& resourceName) {
 // other size from the scalable picture, loaded the first time such a size is
 // asked for. Start-up sets the window and tray icons, which ask for several
 // sizes each; reading small PNGs is much cheaper there than loading the SVG
-// icon engine and rendering the picture every time.
+// icon engine and rendering the picture every time. Without PNGs it is a
+// scalable picture read when first drawn: Qt's own SVG icon parses the file
+// as soon as the icon is made, which the toolbar's icons need only once the
+// window is painted.
 class PreRenderedIconEngine : public QIconEngine {
 public:
-    PreRenderedIconEngine(QString scalablePath, const QString& resourceName)
-        : m_scalablePath(std::move(scalablePath)) {
-        for (int side : icons::PreRenderedSizes) {
-            QString png = QStringLiteral(":/icons/%1_%2.png").arg(resourceName).arg(side);
-            if (QFile::exists(png))
-                m_files.insert(side, std::move(png));
-        }
-    }
+    PreRenderedIconEngine(QString scalablePath, QHash<int, QString> files)
+        : m_scalablePath(std::move(scalablePath)), m_files(std::move(files)) {}
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         // A ratio of 1: the size asked for is already in device pixels.
@@ -84,13 +82,46 @@ private:
     QHash<int, QIcon> m_loaded;
     QIcon m_scalable;
 };
+
+
+// One icon per name for the whole program, so that each size is read once:
+// at start the application, the main window and the tray each ask for the
+// same icon, the window manager's icon property for four sizes at a time.
+// The pictures go with the application object, before the display does.
+QHash<QString, QIcon>& sharedAppIcons() {
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+
+void dropSharedAppIcons() {
+    sharedAppIcons().clear();
+}
 } // namespace
 
 QIcon appIcon(const QString& resourceName) {
+    QHash<QString, QIcon>& shared = sharedAppIcons();
+    if (const auto found = shared.constFind(resourceName); found != shared.cend())
+        return *found;
     const QString path = iconPath(resourceName);
     if (!QFile::exists(path))
         return {};
-    return QIcon(new PreRenderedIconEngine(path, resourceName));
+    QHash<int, QString> files;
+    for (int side : icons::PreRenderedSizes) {
+        QString png = QStringLiteral(":/icons/%1_%2.png").arg(resourceName).arg(side);
+        if (QFile::exists(png))
+            files.insert(side, std::move(png));
+    }
+    QIcon icon(new PreRenderedIconEngine(path, std::move(files)));
+    if (shared.isEmpty())
+        qAddPostRoutine(dropSharedAppIcons);
+    shared.insert(resourceName, icon);
+    return icon;
+}
+
+QIcon scalableIcon(const QString& svgPath) {
+    if (!QFile::exists(svgPath))
+        return {};
+    return QIcon(new PreRenderedIconEngine(svgPath, {}));
 }
 
 void setAppWindowIcon(QWidget* window, const QString& resourceName) {

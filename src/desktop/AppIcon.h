@@ -12,6 +12,10 @@ namespace tally::desktop {
 // for; a null icon when the program has no icon of that name.
 QIcon appIcon(const QString& resourceName);
 
+// The SVG picture at that path, read the first time the icon is drawn; a
+// null icon when there is no such file.
+QIcon scalableIcon(const QString& svgPath);
+
 // The window's icon from that icon resource.
 void setAppWindowIcon(QWidget* window, const QString& resourceName);
 

@@ -1,9 +1,9 @@
 #include "mainwindow/ItemActions.h"
 
 #include "mainwindow/MainWindowTexts.h"
+#include "desktop/AppIcon.h"
 
 #include <QAction>
-#include <QIcon>
 
 namespace tally {
 
@@ -11,7 +11,8 @@ ItemActions::ItemActions(QObject* parent) : QObject(parent) {
     for (const ItemCommandInfo& info : itemCommands()) {
         const QString key = shortcutText(info);
         auto* action = new QAction(
-            QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(info.icon))),
+            desktop::scalableIcon(
+                QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(info.icon))),
             QString::fromUtf8(info.caption) + QLatin1Char('\t') + key, this);
         action->setObjectName(QLatin1String(info.objectName));
         action->setToolTip(texts::commandTooltip(info.tooltip, key));

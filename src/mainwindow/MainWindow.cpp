@@ -235,6 +235,19 @@ void MainWindow::openWindow() {
     m_list->setFocus();
 }
 
+void MainWindow::showAtStart() {
+    if (!m_tray->isShown()) {
+        show();
+        return;
+    }
+    // The first show will be the user's: no hide after it. The native
+    // window exists, unmapped, so the desktop knows the program's window
+    // from the start, as it did after the brief show.
+    m_hideArmed = true;
+    create();
+    hide();
+}
+
 void MainWindow::hideWindow() {
     if (m_tray->isShown())
         hide();

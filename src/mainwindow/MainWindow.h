@@ -78,6 +78,11 @@ public:
     void endSession();
     // Esc: into the tray, or out of the way when there is no tray.
     void hideWindow();
+    // At start: with the tray already up, straight into it (the native
+    // window made but never mapped, laid out or painted; the first open
+    // does what the first show would have); else shown, and the hide after
+    // start decides once the tray is known.
+    void showAtStart();
 
     void onTrayMenuEntry(TrayMenuEntry entry);
     void onHelpMenuEntry(HelpMenuEntry entry);

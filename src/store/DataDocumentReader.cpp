@@ -2,7 +2,6 @@
 #include "store/DataFile.h"
 #include "store/ValueRule.h"
 
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <chrono>
 #include <cstring>
@@ -158,6 +157,47 @@ bool isNamespaceDeclaration(const UnitScanner& s, qsizetype i) {
     return next == U':' || next == U'=' || isSpace(next);
 }
 
+// White space around the declaration's encoding: any ASCII blank, the
+// vertical tab and form feed included, as this reader has always taken it.
+bool isDeclarationBlank(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+bool isQuote(QChar c) {
+    return c == u'"' || c == u'\'';
+}
+
+// The first " encoding = 'value'" (either quote, the same one closing it) in
+// the declaration, in lower case, or empty. A plain scan: a regular
+// expression would bring its whole engine into every start.
+QString encodingInDeclaration(const QString& declaration) {
+    const QStringView text(declaration);
+    const qsizetype n = text.size();
+    const auto skipBlanks = [&](qsizetype i) {
+        while (i < n && isDeclarationBlank(text[i]))
+            ++i;
+        return i;
+    };
+    for (qsizetype at = 0; at + 1 < n; ++at) {
+        if (!isDeclarationBlank(text[at]) || !text.sliced(at + 1).startsWith(u"encoding"))
+            continue;
+        qsizetype i = skipBlanks(at + 1 + 8);
+        if (i >= n || text[i] != u'=')
+            continue;
+        i = skipBlanks(i + 1);
+        if (i >= n || !isQuote(text[i]))
+            continue;
+        const QChar quote = text[i];
+        const qsizetype valueStart = ++i;
+        while (i < n && !isQuote(text[i]))
+            ++i;
+        if (i < n && text[i] == quote)
+            return text.sliced(valueStart, i - valueStart).toString().toLower();
+    }
+    return {};
+}
+
 // The encoding the XML declaration names, in lower case, or empty when there
 // is no declaration or it names none.
 QString declaredEncoding(const UnitScanner& s, qsizetype start) {
@@ -169,10 +209,7 @@ QString declaredEncoding(const UnitScanner& s, qsizetype start) {
         const char32_t c = s[i];
         declaration += c < 0x80 ? QChar(char16_t(c)) : QChar(u'?');
     }
-    static const QRegularExpression encoding(
-        QStringLiteral("\\sencoding\\s*=\\s*([\"'])([^\"']*)\\1"));
-    const QRegularExpressionMatch m = encoding.match(declaration);
-    return m.hasMatch() ? m.captured(2).toLower() : QString();
+    return encodingInDeclaration(declaration);
 }
 
 // Why the document is refused before it is parsed, or nothing. The scan sees

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void trayMenu();
     void hideAfterStart_data();
     void hideAfterStart();
+    void firstOpenAfterStartInTray();
     void closeCommand_data();
     void closeCommand();
     void exitCommand_data();
@@ -162,12 +163,35 @@ void TestWindowLife::hideAfterStart() {
     QFETCH(bool, tray);
     WindowHarness h;
     h.start(tray);
-    h.window->show();
+    h.window->showAtStart();
     QTRY_VERIFY(!h.window->hideTimer().isActive());
     QCOMPARE(h.window->isVisible(), !tray);
+    // With the tray up the window never came on the screen at all.
+    QCOMPARE(h.window->shownGeometry().isNull(), tray);
     QVERIFY(!h.window->isUnloaded());
     // The icon is made only where a tray host takes it.
     QCOMPARE(h.fake.tray.visible, tray);
+}
+
+void TestWindowLife::firstOpenAfterStartInTray() {
+    WindowHarness h;
+    h.start(true);
+    h.window->showAtStart();
+    // Where the window lands when start-up shows it (no tray yet).
+    WindowHarness shownAtStart;
+    shownAtStart.start(false);
+    shownAtStart.show();
+    const QRect placed = shownAtStart.window->shownGeometry();
+    h.fake.tray.activate();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    // The first show is the user's: no hide after start follows it.
+    QVERIFY(!h.window->hideTimer().isActive());
+    QVERIFY(h.window->isVisible());
+    QCOMPARE(h.window->shownGeometry(), placed);
+    // The key preview came with it.
+    h.key(Qt::Key_Escape);
+    QVERIFY(!h.window->isVisible());
+    QVERIFY(!h.window->isUnloaded());
 }
 
 void TestWindowLife::closeCommand_data() {

@@ -106,6 +106,26 @@ private Q_SLOTS:
         QCOMPARE(disabled.size(), QSize(32, 32));
         QVERIFY(meanDifference(normal, disabled) > 5.0);
     }
+
+    // The application, its window and the tray share one icon, so each size
+    // is read from its file once.
+    void sharedByEveryCaller() {
+        const QIcon first = appIcon(QStringLiteral("A_MAIN"));
+        const QIcon second = appIcon(QStringLiteral("A_MAIN"));
+        QCOMPARE(first.cacheKey(), second.cacheKey());
+        QVERIFY(appIcon(QStringLiteral("NO_SUCH_ICON")).isNull());
+    }
+
+    // A toolbar's picture read when first drawn: the file's picture at any
+    // size, and no icon for a file that is not there.
+    void scalablePicture() {
+        const QIcon icon = scalableIcon(QStringLiteral(":/icons/A_MAIN.svg"));
+        QVERIFY(!icon.isNull());
+        const QPixmap pixmap = icon.pixmap(QSize(30, 30), 1.0);
+        QCOMPARE(pixmap.size(), QSize(30, 30));
+        QVERIFY(meanDifference(pixmap.toImage(), drawn(30)) < 1.0);
+        QVERIFY(scalableIcon(QStringLiteral(":/icons/NO_SUCH_ICON.svg")).isNull());
+    }
 };
 
 QTEST_MAIN(TestAppIcon)

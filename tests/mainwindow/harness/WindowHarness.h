@@ -124,9 +124,10 @@ struct WindowHarness {
         window->refreshTick();
         settle();
     }
-    // Shown and past its first turn of the event loop.
+    // Started as the program starts it (into the tray when one is up) and
+    // past its first turn of the event loop.
     void show() {
-        window->show();
+        window->showAtStart();
         QTRY_VERIFY(!window->hideTimer().isActive());
         if (window->isVisible())
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
