@@ -4,6 +4,7 @@
 // fixture): a database of a test's own and plain SQL for looking at what the
 // program left there.
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,6 +68,16 @@ inline QString freshDatabase(const QString& database) {
                                          QStringLiteral(" WITH (FORCE)"));
     exec(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE ") + database);
     return urlFor(database);
+}
+
+// pg_server.sh ACTION (start, stop, crash, restart) on a cluster of the
+// test's own, for tests that stop the server under the program.
+inline void ownServer(const char* action) {
+    QProcess script;
+    script.start(QStringLiteral("bash"), {qEnvironmentVariable("TALLYROLL_PG_SERVER_SCRIPT"),
+                                          QString::fromLatin1(action), socketDir()});
+    if (!script.waitForFinished(120000) || script.exitCode() != 0)
+        qFatal("pg_server.sh %s failed: %s", action, script.readAllStandardError().constData());
 }
 
 } // namespace pgtest

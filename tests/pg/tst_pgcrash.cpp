@@ -10,25 +10,13 @@
 #include <QThread>
 #include <QtTest>
 
-namespace {
-
-// pg_server.sh ACTION on this test's own cluster.
-void server(const char* action) {
-    QProcess script;
-    script.start(QStringLiteral("bash"), {qEnvironmentVariable("TALLYROLL_PG_SERVER_SCRIPT"),
-                                          QString::fromLatin1(action), pgtest::socketDir()});
-    if (!script.waitForFinished(120000) || script.exitCode() != 0)
-        qFatal("pg_server.sh %s failed: %s", action, script.readAllStandardError().constData());
-}
-
-} // namespace
 
 class TestPgCrash : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { server("start"); }
-    void cleanupTestCase() { server("stop"); }
+    void initTestCase() { pgtest::ownServer("start"); }
+    void cleanupTestCase() { pgtest::ownServer("stop"); }
     void raisesSurviveAServerStoppedDead();
 };
 
@@ -58,9 +46,9 @@ void TestPgCrash::raisesSurviveAServerStoppedDead() {
         pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items")).toInt() > Start + 200,
         60000);
     QSqlDatabase::database(QStringLiteral("pgtest-") + db).close();
-    server("crash");
+    pgtest::ownServer("crash");
     QThread::msleep(1500);
-    server("restart");
+    pgtest::ownServer("restart");
     QVERIFY(QSqlDatabase::database(QStringLiteral("pgtest-") + db).open());
 
     QSet<int> issued;

@@ -2,6 +2,7 @@
 // order across pages, the name and date filters the file's history has, and
 // rows this program cannot read skipped with a warning.
 #include "PgTestServer.h"
+#include "helpers/NoCommands.h"
 
 #include "dbus/CountersService.h"
 #include "pgstore/PgConnection.h"
@@ -62,20 +63,6 @@ QStringList namesOf(const Read& read) {
     return names;
 }
 
-// History reads the journal itself: no command is called.
-class NoCommands : public CounterCommands {
-public:
-    CommandOutcome list() override { return failed(); }
-    CommandOutcome get(const QString&) override { return failed(); }
-    CommandOutcome step(const QString&, StepDirection, bool) override { return failed(); }
-    CommandOutcome copy(const QString&) override { return failed(); }
-    CommandOutcome show() override { return failed(); }
-
-private:
-    static CommandOutcome failed() {
-        return CommandOutcome::failed(CommandFailure::Unreachable, QStringLiteral("not expected"));
-    }
-};
 
 } // namespace
 
@@ -236,7 +223,7 @@ void TestPgJournal::busHistoryReadsTheServer() {
     QVERIFY(QDBusConnection::connectToBus(address, QStringLiteral("program")).isConnected());
     QVERIFY(QDBusConnection::connectToBus(address, QStringLiteral("client")).isConnected());
     {
-        NoCommands commands;
+        tally::testing::NoCommands commands;
         ChangeRunner runner;
         CountersService service(commands, runner);
         QCOMPARE(service.publish(QDBusConnection(QStringLiteral("program"))), QString());

@@ -33,14 +33,6 @@ namespace {
 
 const QString Db = QStringLiteral("desk_window");
 
-// pg_server.sh ACTION on this test's own cluster.
-void server(const char* action) {
-    QProcess script;
-    script.start(QStringLiteral("bash"), {qEnvironmentVariable("TALLYROLL_PG_SERVER_SCRIPT"),
-                                          QString::fromLatin1(action), pgtest::socketDir()});
-    if (!script.waitForFinished(120000) || script.exitCode() != 0)
-        qFatal("pg_server.sh %s failed: %s", action, script.readAllStandardError().constData());
-}
 
 int serverValue(const QString& name) {
     return pgtest::scalar(Db, QStringLiteral("SELECT value FROM tallyroll.items WHERE name = '%1'")
@@ -60,7 +52,7 @@ class TestPgWindow : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase() { server("stop"); }
+    void cleanupTestCase() { pgtest::ownServer("stop"); }
     void init();
     void showsTheServersListAndAnotherDesksChange();
     void raiseShowsAndCopiesTheValueTheTransactionReturned();
@@ -77,7 +69,7 @@ private:
 };
 
 void TestPgWindow::initTestCase() {
-    server("start");
+    pgtest::ownServer("start");
     m_url = pgtest::freshDatabase(Db);
     Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(m_url);
     QVERIFY(connection && createPgSchema(*connection.value()));
@@ -211,7 +203,7 @@ void TestPgWindow::serverGoneTurnsRedAndBackClearsIt() {
     h.start();
     QTRY_COMPARE(h.items().count(), 3);
     pgtest::adminConnection(Db).close();
-    server("crash");
+    pgtest::ownServer("crash");
 
     QTRY_VERIFY_WITH_TIMEOUT(h.window->isRed(), 20000);
     // The list keeps what it showed; the cause in the program's words, with
@@ -233,7 +225,7 @@ void TestPgWindow::serverGoneTurnsRedAndBackClearsIt() {
     // Cancelled: nothing shown that the server does not hold.
     QCOMPARE(shownValue(h, QStringLiteral("invoice")), 10);
 
-    server("restart");
+    pgtest::ownServer("restart");
     QTRY_VERIFY_WITH_TIMEOUT(!h.window->isRed(), 30000);
     QVERIFY(h.list()->accessibleDescription().isEmpty());
     QVERIFY(pgtest::adminConnection(Db).open());

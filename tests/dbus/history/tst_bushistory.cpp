@@ -12,26 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 // After QTest: its templates use the name S.
+#include "helpers/NoCommands.h"
 #include "helpers/TextLiterals.h"
 
 using namespace tally;
 
 namespace {
 
-// No command is called: History reads the journal itself.
-class NoCommands : public CounterCommands {
-public:
-    CommandOutcome list() override { return failed(); }
-    CommandOutcome get(const QString&) override { return failed(); }
-    CommandOutcome step(const QString&, StepDirection, bool) override { return failed(); }
-    CommandOutcome copy(const QString&) override { return failed(); }
-    CommandOutcome show() override { return failed(); }
-
-private:
-    static CommandOutcome failed() {
-        return CommandOutcome::failed(CommandFailure::Unreachable, S("not expected"));
-    }
-};
 
 JournalEntry step(const QString& name, qint32 from, const QString& time) {
     JournalEntry e;
@@ -55,7 +42,7 @@ private:
     QProcess m_daemon;
     QTemporaryDir m_dir;
     QString m_data;
-    NoCommands m_commands;
+    tally::testing::NoCommands m_commands;
     ChangeRunner m_runner;
     std::unique_ptr<CountersService> m_service;
 
