@@ -52,7 +52,7 @@ KeyPreview::KeyPreview(CommandHandler onCommand, WindowActionHandler onWindowAct
 void KeyPreview::preview(const QKeyEvent& event) {
     const KeyDownAction action = mapKeyDown(event.key(), event.modifiers());
     if (const auto* command = std::get_if<ItemCommand>(&action)) {
-        m_onCommand(*command);
+        m_onCommand(*command, event.modifiers());
         return;
     }
     if (const auto* windowAction = std::get_if<WindowAction>(&action)) {
@@ -61,7 +61,7 @@ void KeyPreview::preview(const QKeyEvent& event) {
     }
     if (const std::optional<ItemCommand> command =
             mapTypedCharacter(event.key(), event.text(), event.modifiers()))
-        m_onCommand(*command);
+        m_onCommand(*command, event.modifiers());
 }
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {

@@ -40,7 +40,8 @@ std::optional<ItemCommand> mapTypedCharacter(int qtKey, const QString& text,
 class KeyPreview : public QObject {
     Q_OBJECT
 public:
-    using CommandHandler = std::function<void(ItemCommand)>;
+    // The command and the modifiers its key event carried.
+    using CommandHandler = std::function<void(ItemCommand, Qt::KeyboardModifiers)>;
     using WindowActionHandler = std::function<void(WindowAction)>;
 
     KeyPreview(CommandHandler onCommand, WindowActionHandler onWindowAction,

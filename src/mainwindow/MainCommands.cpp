@@ -41,11 +41,13 @@ AppliedChange MainCommands::applyChange(const ItemOperation& operation, ChangeOr
     return m_s.applyChange(operation.from(m_source), origin);
 }
 
-void MainCommands::execute(ItemCommand command) {
+void MainCommands::execute(ItemCommand command, std::optional<Qt::KeyboardModifiers> keyModifiers) {
     // One change at a time: never one inside another's dialog.
     if (m_s.runner->busy())
         return;
     const ChangeRunner::Turn turn(*m_s.runner);
+    m_keyModifiers = keyModifiers;
+    const auto forget = qScopeGuard([this] { m_keyModifiers.reset(); });
     run(command);
 }
 
@@ -134,8 +136,11 @@ MainCommands::StepOutcome MainCommands::stepSelected(StepDirection direction, bo
     const int selected = m_s.list->selectedRow();
     if (selected < 0)
         return {};
-    const bool copyToo =
-        alsoCopy || m_s.services.keyboard->heldModifiers().testFlag(Qt::ControlModifier);
+    // A key's own event says which modifiers were down: asking the keyboard
+    // is a round trip to the display server on every "+".
+    const Qt::KeyboardModifiers held =
+        m_keyModifiers ? *m_keyModifiers : m_s.services.keyboard->heldModifiers();
+    const bool copyToo = alsoCopy || held.testFlag(Qt::ControlModifier);
     return stepRow(m_s.items->rowId(selected), m_s.items->item(selected), direction, copyToo,
                    ChangeOrigin::User);
 }

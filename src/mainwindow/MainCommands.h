@@ -72,8 +72,11 @@ public:
 
     explicit MainCommands(Surface surface);
 
-    // The user's command: nothing when another change is in progress.
-    void execute(ItemCommand command);
+    // The user's command: nothing when another change is in progress. A
+    // key's command comes with the modifiers its event carried; any other
+    // asks the keyboard.
+    void execute(ItemCommand command,
+                 std::optional<Qt::KeyboardModifiers> keyModifiers = std::nullopt);
 
     void addItem();
     void editItem(bool focusName);
@@ -145,6 +148,8 @@ private:
     // Where the running command came from: the window's own, or a caller's
     // for the length of runOnNamed.
     JournalSource m_source = JournalSource::Window;
+    // The running command's key event modifiers, when a key started it.
+    std::optional<Qt::KeyboardModifiers> m_keyModifiers;
 };
 
 } // namespace tally

@@ -85,7 +85,10 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
 
     const auto execute = [this](ItemCommand command) { m_commands->execute(command); };
     m_keys = new KeyPreview(
-        execute, [this](WindowAction action) { onWindowAction(action); }, this);
+        [this](ItemCommand command, Qt::KeyboardModifiers held) {
+            m_commands->execute(command, held);
+        },
+        [this](WindowAction action) { onWindowAction(action); }, this);
 
     connect(m_itemActions, &ItemActions::triggered, this, execute);
     connect(m_list, &NumberList::cellDoubleClicked, this,

@@ -140,6 +140,8 @@ PgConnection::PgConnection(QString connectionName, QString host)
     : m_connectionName(std::move(connectionName)), m_host(std::move(host)) {}
 
 PgConnection::~PgConnection() {
+    // The kept statements go before their connection does.
+    m_prepared.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -194,6 +196,16 @@ Error PgConnection::statementFailed(const QString& nativeCode) const {
     }
     return {ServerErrorNumber, QStringLiteral("сервер PostgreSQL ") + m_host +
                                    QStringLiteral(" отказал, код SQLSTATE ") + nativeCode};
+}
+
+Result<QSqlQuery*> PgConnection::prepared(const QString& sql) {
+    if (const auto kept = m_prepared.constFind(sql); kept != m_prepared.cend())
+        return kept.value().get();
+    auto query = std::make_shared<QSqlQuery>(QSqlDatabase::database(m_connectionName, false));
+    if (!query->prepare(sql))
+        return statementFailed(query->lastError().nativeErrorCode());
+    m_prepared.insert(sql, query);
+    return query.get();
 }
 
 } // namespace tally

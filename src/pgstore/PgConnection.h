@@ -3,8 +3,11 @@
 #include "pgstore/StoreUrl.h"
 #include "support/Error.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
+
+class QSqlQuery;
 
 namespace tally {
 
@@ -46,6 +49,13 @@ public:
     Error statementFailed(const QString& nativeCode) const;
     bool lost() const { return m_lost; }
 
+    // A statement prepared on the server once and kept for the connection's
+    // life, its values bound by position (bindValue(i, ...)) before each
+    // run. Preparing anew costs two more round trips (PREPARE, then
+    // DEALLOCATE when the query goes), which on a local socket are most of
+    // a raise's time.
+    Result<QSqlQuery*> prepared(const QString& sql);
+
 private:
     PgConnection(QString connectionName, QString host);
 
@@ -53,6 +63,7 @@ private:
     QString m_host;
     Backend m_backend;
     mutable bool m_lost = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
 };
 
 // The failures as the program words them.

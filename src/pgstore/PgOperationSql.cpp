@@ -48,6 +48,21 @@ qint64 serverId(ItemCollection::RowId row) {
     return static_cast<qint64>(row);
 }
 
+// Runs one of the connection's kept statements with these values, in order.
+Result<QSqlQuery*> run(PgTransaction& transaction, const QString& sql,
+                       std::initializer_list<QVariant> values) {
+    const Result<QSqlQuery*> statement = transaction.statement(sql);
+    if (!statement)
+        return statement.error();
+    QSqlQuery* query = statement.value();
+    int position = 0;
+    for (const QVariant& value : values)
+        query->bindValue(position++, value);
+    if (!query->exec())
+        return transaction.failed(*query);
+    return query;
+}
+
 Status journal(PgTransaction& transaction, const PgChangeContext& context,
                const ChangeResult& result, const JournalRow& entry) {
     QString copyText = entry.copyText.toString();
@@ -59,50 +74,43 @@ Status journal(PgTransaction& transaction, const PgChangeContext& context,
         if (rendered)
             copyText = rendered.value();
     }
-    QSqlQuery query(transaction.db());
-    query.prepare(QStringLiteral(
-        "WITH entry AS (INSERT INTO tallyroll.journal (change_id, user_name, host, source, action,"
-        " item_id, name, copy_format, old_value, new_value, copy_text, old_name, old_copy_format)"
-        " VALUES (CAST(? AS uuid), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-        " ON CONFLICT (change_id) DO NOTHING RETURNING item_id)"
-        " SELECT pg_notify(?, item_id::text) FROM entry"));
-    query.addBindValue(context.changeId.isNull() || !entry.carriesChangeId
-                           ? noText()
-                           : QVariant(context.changeId.toString(QUuid::WithoutBraces)));
-    // The same user and host the data file's journal names.
-    query.addBindValue(text(journalUserName()));
-    query.addBindValue(text(journalHostName()));
-    query.addBindValue(text(context.source));
-    query.addBindValue(entry.action);
-    query.addBindValue(serverId(result.row));
-    query.addBindValue(text(result.item.name));
-    query.addBindValue(text(result.item.copyFormat));
-    query.addBindValue(entry.oldValue);
-    query.addBindValue(entry.newValue);
-    query.addBindValue(text(copyText));
-    query.addBindValue(entry.oldName);
-    query.addBindValue(entry.oldFormat);
-    query.addBindValue(QString::fromLatin1(PgChangeChannel));
-    if (!query.exec())
-        return transaction.failed(query);
-    if (!query.next())
+    const Result<QSqlQuery*> query = run(
+        transaction,
+        QStringLiteral(
+            "WITH entry AS (INSERT INTO tallyroll.journal (change_id, user_name, host, source,"
+            " action, item_id, name, copy_format, old_value, new_value, copy_text, old_name,"
+            " old_copy_format) VALUES (CAST(? AS uuid), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT (change_id) DO NOTHING RETURNING item_id)"
+            " SELECT pg_notify(?, item_id::text) FROM entry"),
+        {context.changeId.isNull() || !entry.carriesChangeId
+             ? noText()
+             : QVariant(context.changeId.toString(QUuid::WithoutBraces)),
+         // The same user and host the data file's journal names.
+         text(journalUserName()), text(journalHostName()), text(context.source), entry.action,
+         serverId(result.row), text(result.item.name), text(result.item.copyFormat),
+         entry.oldValue, entry.newValue, text(copyText), entry.oldName, entry.oldFormat,
+         QString::fromLatin1(PgChangeChannel)});
+    if (!query)
+        return query.error();
+    if (!query.value()->next())
         return Error{err::PgChangeRepeated, QStringLiteral("change journalled already")};
     return {};
 }
 
 Result<ChangeResult> add(PgTransaction& transaction, const NumberItem& item,
                          const PgChangeContext& context) {
-    QSqlQuery query(transaction.db());
-    query.prepare(QStringLiteral(
-        "INSERT INTO tallyroll.items (position, name, value, copy_format)"
-        " SELECT coalesce(max(position) + 1, 0), ?, ?, ? FROM tallyroll.items"
-        " RETURNING id, name, value, copy_format"));
-    query.addBindValue(text(item.name));
-    query.addBindValue(item.value);
-    query.addBindValue(text(item.copyFormat));
-    if (!query.exec() || !query.next())
-        return transaction.failed(query);
-    const ChangeResult result = ChangeResult::doneOn(query.value(0).toULongLong(), itemAt(query, 1));
+    const Result<QSqlQuery*> query =
+        run(transaction,
+            QStringLiteral("INSERT INTO tallyroll.items (position, name, value, copy_format)"
+                           " SELECT coalesce(max(position) + 1, 0), ?, ?, ? FROM tallyroll.items"
+                           " RETURNING id, name, value, copy_format"),
+            {text(item.name), item.value, text(item.copyFormat)});
+    if (!query)
+        return query.error();
+    if (!query.value()->next())
+        return transaction.failed(*query.value());
+    const ChangeResult result =
+        ChangeResult::doneOn(query.value()->value(0).toULongLong(), itemAt(*query.value(), 1));
     JournalRow entry{QStringLiteral("add")};
     entry.newValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
@@ -112,22 +120,20 @@ Result<ChangeResult> add(PgTransaction& transaction, const NumberItem& item,
 
 Result<ChangeResult> edit(PgTransaction& transaction, const ItemOperation& op,
                           const PgChangeContext& context) {
-    QSqlQuery query(transaction.db());
-    query.prepare(QStringLiteral(
-        "UPDATE tallyroll.items AS item SET name = ?, value = ?, copy_format = ?"
-        " FROM (SELECT id, name, value, copy_format FROM tallyroll.items WHERE id = ? FOR UPDATE)"
-        " AS old WHERE item.id = old.id RETURNING old.name, old.value, old.copy_format"));
-    query.addBindValue(text(op.item.name));
-    query.addBindValue(op.item.value);
-    query.addBindValue(text(op.item.copyFormat));
-    query.addBindValue(serverId(op.row));
-    if (!query.exec())
-        return transaction.failed(query);
+    const Result<QSqlQuery*> query = run(
+        transaction,
+        QStringLiteral(
+            "UPDATE tallyroll.items AS item SET name = ?, value = ?, copy_format = ?"
+            " FROM (SELECT id, name, value, copy_format FROM tallyroll.items WHERE id = ? FOR UPDATE)"
+            " AS old WHERE item.id = old.id RETURNING old.name, old.value, old.copy_format"),
+        {text(op.item.name), op.item.value, text(op.item.copyFormat), serverId(op.row)});
+    if (!query)
+        return query.error();
     // An accepted edit whose item has gone is kept as a new item rather
     // than dropped, as the data file does.
-    if (!query.next())
+    if (!query.value()->next())
         return add(transaction, op.item, context);
-    const NumberItem old = itemAt(query, 0);
+    const NumberItem old = itemAt(*query.value(), 0);
     const ChangeResult result = ChangeResult::doneOn(op.row, op.item);
     JournalRow entry{QStringLiteral("edit"), old.value, op.item.value, old.name,
                        old.copyFormat};
@@ -138,15 +144,15 @@ Result<ChangeResult> edit(PgTransaction& transaction, const ItemOperation& op,
 
 Result<ChangeResult> remove(PgTransaction& transaction, const ItemOperation& op,
                             const PgChangeContext& context) {
-    QSqlQuery query(transaction.db());
-    query.prepare(QStringLiteral(
-        "DELETE FROM tallyroll.items WHERE id = ? RETURNING name, value, copy_format"));
-    query.addBindValue(serverId(op.row));
-    if (!query.exec())
-        return transaction.failed(query);
-    if (!query.next())
+    const Result<QSqlQuery*> query = run(
+        transaction,
+        QStringLiteral("DELETE FROM tallyroll.items WHERE id = ? RETURNING name, value, copy_format"),
+        {serverId(op.row)});
+    if (!query)
+        return query.error();
+    if (!query.value()->next())
         return ChangeResult::itemGone(op);
-    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(query, 0));
+    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(*query.value(), 0));
     JournalRow entry{QStringLiteral("delete")};
     entry.oldValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
@@ -156,14 +162,15 @@ Result<ChangeResult> remove(PgTransaction& transaction, const ItemOperation& op,
 
 // The item as it is, for an operation that changes nothing.
 Result<ChangeResult> unchanged(PgTransaction& transaction, const ItemOperation& op) {
-    QSqlQuery query(transaction.db());
-    query.prepare(QStringLiteral("SELECT name, value, copy_format FROM tallyroll.items WHERE id = ?"));
-    query.addBindValue(serverId(op.row));
-    if (!query.exec())
-        return transaction.failed(query);
-    if (!query.next())
+    const Result<QSqlQuery*> query = run(
+        transaction,
+        QStringLiteral("SELECT name, value, copy_format FROM tallyroll.items WHERE id = ?"),
+        {serverId(op.row)});
+    if (!query)
+        return query.error();
+    if (!query.value()->next())
         return ChangeResult::itemGone(op);
-    return ChangeResult::doneOn(op.row, itemAt(query, 0), false);
+    return ChangeResult::doneOn(op.row, itemAt(*query.value(), 0), false);
 }
 
 Result<ChangeResult> step(PgTransaction& transaction, const ItemOperation& op,
@@ -171,24 +178,25 @@ Result<ChangeResult> step(PgTransaction& transaction, const ItemOperation& op,
     const bool up = op.direction == StepDirection::Up;
     // The server does the arithmetic under the row's lock: two desks queue
     // on the row and each gets its own value.
-    QSqlQuery query(transaction.db());
-    query.prepare(up ? QStringLiteral("UPDATE tallyroll.items SET value = value + 1"
-                                      " WHERE id = ? AND value < 2147483647"
-                                      " RETURNING name, value, copy_format")
-                     : QStringLiteral("UPDATE tallyroll.items SET value = value - 1"
-                                      " WHERE id = ? AND value > 0"
-                                      " RETURNING name, value, copy_format"));
-    query.addBindValue(serverId(op.row));
-    if (!query.exec())
-        return transaction.failed(query);
-    if (!query.next()) {
+    const Result<QSqlQuery*> query =
+        run(transaction,
+            up ? QStringLiteral("UPDATE tallyroll.items SET value = value + 1"
+                                " WHERE id = ? AND value < 2147483647"
+                                " RETURNING name, value, copy_format")
+               : QStringLiteral("UPDATE tallyroll.items SET value = value - 1"
+                                " WHERE id = ? AND value > 0"
+                                " RETURNING name, value, copy_format"),
+            {serverId(op.row)});
+    if (!query)
+        return query.error();
+    if (!query.value()->next()) {
         // At the bound, or gone.
         Result<ChangeResult> found = unchanged(transaction, op);
         if (found && found.value().done())
             found.value().what = ChangeResult::What::CannotStep;
         return found;
     }
-    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(query, 0));
+    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(*query.value(), 0));
     JournalRow entry{up ? QStringLiteral("raise") : QStringLiteral("lower")};
     entry.oldValue = up ? result.item.value - 1 : result.item.value + 1;
     entry.newValue = result.item.value;
