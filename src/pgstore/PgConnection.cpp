@@ -4,7 +4,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QStringList>
+
+#include <libpq-fe.h>
 
 namespace tally {
 
@@ -140,8 +143,6 @@ PgConnection::PgConnection(QString connectionName, QString host)
     : m_connectionName(std::move(connectionName)), m_host(std::move(host)) {}
 
 PgConnection::~PgConnection() {
-    // The kept statements go before their connection does.
-    m_prepared.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -198,14 +199,67 @@ Error PgConnection::statementFailed(const QString& nativeCode) const {
                                    QStringLiteral(" отказал, код SQLSTATE ") + nativeCode};
 }
 
-Result<QSqlQuery*> PgConnection::prepared(const QString& sql) {
-    if (const auto kept = m_prepared.constFind(sql); kept != m_prepared.cend())
-        return kept.value().get();
-    auto query = std::make_shared<QSqlQuery>(QSqlDatabase::database(m_connectionName, false));
-    if (!query->prepare(sql))
-        return statementFailed(query->lastError().nativeErrorCode());
-    m_prepared.insert(sql, query);
-    return query.get();
+namespace {
+
+PGconn* handleOf(const QString& connectionName) {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names the type by libpq's struct tag.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
+                              qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+struct ResultFree {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using OwnedResult = std::unique_ptr<PGresult, ResultFree>;
+
+QString sqlStateOf(const PGresult* result) {
+    const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return code ? QString::fromLatin1(code) : QString();
+}
+
+} // namespace
+
+Result<QList<QStringList>> PgConnection::runKept(
+    const char* name, const QString& sql, const std::vector<std::optional<QByteArray>>& values,
+    KeptRun& run) {
+    run = {};
+    PGconn* connection = handleOf(m_connectionName);
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        return statementFailed(QString());
+    if (!m_kept.contains(name)) {
+        const OwnedResult prepared(
+            PQprepare(connection, name, sql.toUtf8().constData(), int(values.size()), nullptr));
+        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
+            run.sqlState = sqlStateOf(prepared.get());
+            return statementFailed(run.sqlState);
+        }
+        m_kept.insert(name);
+    }
+    std::vector<const char*> texts;
+    texts.reserve(values.size());
+    for (const std::optional<QByteArray>& value : values)
+        texts.push_back(value ? value->constData() : nullptr);
+    run.sent = true;
+    const OwnedResult result(PQexecPrepared(connection, name, int(texts.size()), texts.data(),
+                                            nullptr, nullptr, 0));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        run.sqlState = sqlStateOf(result.get());
+        return statementFailed(run.sqlState);
+    }
+    QList<QStringList> rows;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        QStringList columns;
+        for (int column = 0; column < PQnfields(result.get()); ++column)
+            columns.append(QString::fromUtf8(PQgetvalue(result.get(), row, column),
+                                             PQgetlength(result.get(), row, column)));
+        rows.append(columns);
+    }
+    return rows;
 }
 
 } // namespace tally

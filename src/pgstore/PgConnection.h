@@ -3,11 +3,14 @@
 #include "pgstore/StoreUrl.h"
 #include "support/Error.h"
 
-#include <QHash>
+#include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
-
-class QSqlQuery;
+#include <optional>
+#include <vector>
 
 namespace tally {
 
@@ -49,12 +52,19 @@ public:
     Error statementFailed(const QString& nativeCode) const;
     bool lost() const { return m_lost; }
 
-    // A statement prepared on the server once and kept for the connection's
-    // life, its values bound by position (bindValue(i, ...)) before each
-    // run. Preparing anew costs two more round trips (PREPARE, then
-    // DEALLOCATE when the query goes), which on a local socket are most of
-    // a raise's time.
-    Result<QSqlQuery*> prepared(const QString& sql);
+    // Runs sql ($1, $2, ... for the values, each a text or SQL NULL) straight
+    // through libpq on this connection, the values bound out of band. The
+    // statement is prepared on the server under name the first time and
+    // kept for the connection's life, so a run is one round trip where a Qt
+    // SQL prepared query takes three (PREPARE, EXECUTE, DEALLOCATE). Gives
+    // each result row's columns as text.
+    struct KeptRun {
+        bool sent = false; // the statement left: on failure, only the server knows
+        QString sqlState;  // the server's SQLSTATE for a refusal
+    };
+    Result<QList<QStringList>> runKept(const char* name, const QString& sql,
+                                       const std::vector<std::optional<QByteArray>>& values,
+                                       KeptRun& run);
 
 private:
     PgConnection(QString connectionName, QString host);
@@ -63,7 +73,7 @@ private:
     QString m_host;
     Backend m_backend;
     mutable bool m_lost = false;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    QSet<QByteArray> m_kept;
 };
 
 // The failures as the program words them.

@@ -95,19 +95,39 @@ Result<ChangeResult> PgCounters::applyOnce(const ItemOperation& op, const QUuid&
     commitSent = false;
     if (const Status up = connected(); !up)
         return up.error();
-    PgTransaction transaction(*m_connection);
-    if (const Status begun = transaction.begin(); !begun)
-        return begun.error();
     const QString source = m_source.isEmpty() ? journalSourceName(op.source) : m_source;
-    const Result<ChangeResult> result = runOperation(transaction, op, {changeId, source, m_locale});
-    if (!result && result.error().number == err::PgChangeRepeated) {
-        // Applied before: what it did then is the answer, nothing twice.
+    const PgChangeContext context{changeId, source, m_locale};
+    // Applied before: what it did then is the answer, nothing twice.
+    const auto appliedBefore = [&]() -> std::optional<Result<ChangeResult>> {
         const Result<std::optional<ChangeResult>> before =
             journalledChange(*m_connection, changeId);
         if (!before)
             return before.error();
         if (before.value())
             return *before.value();
+        return std::nullopt;
+    };
+    if (op.kind == ItemOperation::Kind::Step) {
+        // The usual step, on a row as the caller showed it, is one statement.
+        const Result<std::optional<ChangeResult>> stepped =
+            stepAsShown(*m_connection, op, context, commitSent);
+        if (stepped && stepped.value())
+            return *stepped.value();
+        if (!stepped && stepped.error().number != err::PgChangeRepeated)
+            return stepped.error();
+        if (!stepped) {
+            if (std::optional<Result<ChangeResult>> before = appliedBefore())
+                return *before;
+        }
+        commitSent = false;
+    }
+    PgTransaction transaction(*m_connection);
+    if (const Status begun = transaction.begin(); !begun)
+        return begun.error();
+    const Result<ChangeResult> result = runOperation(transaction, op, context);
+    if (!result && result.error().number == err::PgChangeRepeated) {
+        if (std::optional<Result<ChangeResult>> before = appliedBefore())
+            return *before;
     }
     // Nothing changed and nothing recorded (a step at its bound, a row
     // gone): the transaction rolls back with nothing in it. A copy changes

@@ -48,69 +48,63 @@ qint64 serverId(ItemCollection::RowId row) {
     return static_cast<qint64>(row);
 }
 
-// Runs one of the connection's kept statements with these values, in order.
-Result<QSqlQuery*> run(PgTransaction& transaction, const QString& sql,
-                       std::initializer_list<QVariant> values) {
-    const Result<QSqlQuery*> statement = transaction.statement(sql);
-    if (!statement)
-        return statement.error();
-    QSqlQuery* query = statement.value();
-    int position = 0;
-    for (const QVariant& value : values)
-        query->bindValue(position++, value);
-    if (!query->exec())
-        return transaction.failed(*query);
-    return query;
+// The value through the copy format, as a journal row records it: a format
+// that cannot render leaves the text empty; the change stands all the same.
+QString renderedText(qint32 value, const QString& copyFormat, const vba::LocaleProfile& locale) {
+    const Result<QString> rendered = vba::FormatItemValue(value, copyFormat, locale);
+    return rendered ? rendered.value() : QStringLiteral("");
 }
 
 Status journal(PgTransaction& transaction, const PgChangeContext& context,
                const ChangeResult& result, const JournalRow& entry) {
-    QString copyText = entry.copyText.toString();
-    if (entry.copyText.isNull()) {
-        // A format that cannot render leaves the text empty; the change
-        // stands all the same.
-        const Result<QString> rendered =
-            vba::FormatItemValue(result.item.value, result.item.copyFormat, context.locale);
-        if (rendered)
-            copyText = rendered.value();
-    }
-    const Result<QSqlQuery*> query = run(
-        transaction,
-        QStringLiteral(
-            "WITH entry AS (INSERT INTO tallyroll.journal (change_id, user_name, host, source,"
-            " action, item_id, name, copy_format, old_value, new_value, copy_text, old_name,"
-            " old_copy_format) VALUES (CAST(? AS uuid), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-            " ON CONFLICT (change_id) DO NOTHING RETURNING item_id)"
-            " SELECT pg_notify(?, item_id::text) FROM entry"),
-        {context.changeId.isNull() || !entry.carriesChangeId
-             ? noText()
-             : QVariant(context.changeId.toString(QUuid::WithoutBraces)),
-         // The same user and host the data file's journal names.
-         text(journalUserName()), text(journalHostName()), text(context.source), entry.action,
-         serverId(result.row), text(result.item.name), text(result.item.copyFormat),
-         entry.oldValue, entry.newValue, text(copyText), entry.oldName, entry.oldFormat,
-         QString::fromLatin1(PgChangeChannel)});
-    if (!query)
-        return query.error();
-    if (!query.value()->next())
+    const QString copyText =
+        entry.copyText.isNull()
+            ? renderedText(result.item.value, result.item.copyFormat, context.locale)
+            : entry.copyText.toString();
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral(
+        "WITH entry AS (INSERT INTO tallyroll.journal (change_id, user_name, host, source, action,"
+        " item_id, name, copy_format, old_value, new_value, copy_text, old_name, old_copy_format)"
+        " VALUES (CAST(? AS uuid), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        " ON CONFLICT (change_id) DO NOTHING RETURNING item_id)"
+        " SELECT pg_notify(?, item_id::text) FROM entry"));
+    query.addBindValue(context.changeId.isNull() || !entry.carriesChangeId
+                           ? noText()
+                           : QVariant(context.changeId.toString(QUuid::WithoutBraces)));
+    // The same user and host the data file's journal names.
+    query.addBindValue(text(journalUserName()));
+    query.addBindValue(text(journalHostName()));
+    query.addBindValue(text(context.source));
+    query.addBindValue(entry.action);
+    query.addBindValue(serverId(result.row));
+    query.addBindValue(text(result.item.name));
+    query.addBindValue(text(result.item.copyFormat));
+    query.addBindValue(entry.oldValue);
+    query.addBindValue(entry.newValue);
+    query.addBindValue(text(copyText));
+    query.addBindValue(entry.oldName);
+    query.addBindValue(entry.oldFormat);
+    query.addBindValue(QString::fromLatin1(PgChangeChannel));
+    if (!query.exec())
+        return transaction.failed(query);
+    if (!query.next())
         return Error{err::PgChangeRepeated, QStringLiteral("change journalled already")};
     return {};
 }
 
 Result<ChangeResult> add(PgTransaction& transaction, const NumberItem& item,
                          const PgChangeContext& context) {
-    const Result<QSqlQuery*> query =
-        run(transaction,
-            QStringLiteral("INSERT INTO tallyroll.items (position, name, value, copy_format)"
-                           " SELECT coalesce(max(position) + 1, 0), ?, ?, ? FROM tallyroll.items"
-                           " RETURNING id, name, value, copy_format"),
-            {text(item.name), item.value, text(item.copyFormat)});
-    if (!query)
-        return query.error();
-    if (!query.value()->next())
-        return transaction.failed(*query.value());
-    const ChangeResult result =
-        ChangeResult::doneOn(query.value()->value(0).toULongLong(), itemAt(*query.value(), 1));
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral(
+        "INSERT INTO tallyroll.items (position, name, value, copy_format)"
+        " SELECT coalesce(max(position) + 1, 0), ?, ?, ? FROM tallyroll.items"
+        " RETURNING id, name, value, copy_format"));
+    query.addBindValue(text(item.name));
+    query.addBindValue(item.value);
+    query.addBindValue(text(item.copyFormat));
+    if (!query.exec() || !query.next())
+        return transaction.failed(query);
+    const ChangeResult result = ChangeResult::doneOn(query.value(0).toULongLong(), itemAt(query, 1));
     JournalRow entry{QStringLiteral("add")};
     entry.newValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
@@ -120,20 +114,22 @@ Result<ChangeResult> add(PgTransaction& transaction, const NumberItem& item,
 
 Result<ChangeResult> edit(PgTransaction& transaction, const ItemOperation& op,
                           const PgChangeContext& context) {
-    const Result<QSqlQuery*> query = run(
-        transaction,
-        QStringLiteral(
-            "UPDATE tallyroll.items AS item SET name = ?, value = ?, copy_format = ?"
-            " FROM (SELECT id, name, value, copy_format FROM tallyroll.items WHERE id = ? FOR UPDATE)"
-            " AS old WHERE item.id = old.id RETURNING old.name, old.value, old.copy_format"),
-        {text(op.item.name), op.item.value, text(op.item.copyFormat), serverId(op.row)});
-    if (!query)
-        return query.error();
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral(
+        "UPDATE tallyroll.items AS item SET name = ?, value = ?, copy_format = ?"
+        " FROM (SELECT id, name, value, copy_format FROM tallyroll.items WHERE id = ? FOR UPDATE)"
+        " AS old WHERE item.id = old.id RETURNING old.name, old.value, old.copy_format"));
+    query.addBindValue(text(op.item.name));
+    query.addBindValue(op.item.value);
+    query.addBindValue(text(op.item.copyFormat));
+    query.addBindValue(serverId(op.row));
+    if (!query.exec())
+        return transaction.failed(query);
     // An accepted edit whose item has gone is kept as a new item rather
     // than dropped, as the data file does.
-    if (!query.value()->next())
+    if (!query.next())
         return add(transaction, op.item, context);
-    const NumberItem old = itemAt(*query.value(), 0);
+    const NumberItem old = itemAt(query, 0);
     const ChangeResult result = ChangeResult::doneOn(op.row, op.item);
     JournalRow entry{QStringLiteral("edit"), old.value, op.item.value, old.name,
                        old.copyFormat};
@@ -144,15 +140,15 @@ Result<ChangeResult> edit(PgTransaction& transaction, const ItemOperation& op,
 
 Result<ChangeResult> remove(PgTransaction& transaction, const ItemOperation& op,
                             const PgChangeContext& context) {
-    const Result<QSqlQuery*> query = run(
-        transaction,
-        QStringLiteral("DELETE FROM tallyroll.items WHERE id = ? RETURNING name, value, copy_format"),
-        {serverId(op.row)});
-    if (!query)
-        return query.error();
-    if (!query.value()->next())
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral(
+        "DELETE FROM tallyroll.items WHERE id = ? RETURNING name, value, copy_format"));
+    query.addBindValue(serverId(op.row));
+    if (!query.exec())
+        return transaction.failed(query);
+    if (!query.next())
         return ChangeResult::itemGone(op);
-    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(*query.value(), 0));
+    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(query, 0));
     JournalRow entry{QStringLiteral("delete")};
     entry.oldValue = result.item.value;
     if (const Status journalled = journal(transaction, context, result, entry); !journalled)
@@ -162,15 +158,14 @@ Result<ChangeResult> remove(PgTransaction& transaction, const ItemOperation& op,
 
 // The item as it is, for an operation that changes nothing.
 Result<ChangeResult> unchanged(PgTransaction& transaction, const ItemOperation& op) {
-    const Result<QSqlQuery*> query = run(
-        transaction,
-        QStringLiteral("SELECT name, value, copy_format FROM tallyroll.items WHERE id = ?"),
-        {serverId(op.row)});
-    if (!query)
-        return query.error();
-    if (!query.value()->next())
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral("SELECT name, value, copy_format FROM tallyroll.items WHERE id = ?"));
+    query.addBindValue(serverId(op.row));
+    if (!query.exec())
+        return transaction.failed(query);
+    if (!query.next())
         return ChangeResult::itemGone(op);
-    return ChangeResult::doneOn(op.row, itemAt(*query.value(), 0), false);
+    return ChangeResult::doneOn(op.row, itemAt(query, 0), false);
 }
 
 Result<ChangeResult> step(PgTransaction& transaction, const ItemOperation& op,
@@ -178,25 +173,24 @@ Result<ChangeResult> step(PgTransaction& transaction, const ItemOperation& op,
     const bool up = op.direction == StepDirection::Up;
     // The server does the arithmetic under the row's lock: two desks queue
     // on the row and each gets its own value.
-    const Result<QSqlQuery*> query =
-        run(transaction,
-            up ? QStringLiteral("UPDATE tallyroll.items SET value = value + 1"
-                                " WHERE id = ? AND value < 2147483647"
-                                " RETURNING name, value, copy_format")
-               : QStringLiteral("UPDATE tallyroll.items SET value = value - 1"
-                                " WHERE id = ? AND value > 0"
-                                " RETURNING name, value, copy_format"),
-            {serverId(op.row)});
-    if (!query)
-        return query.error();
-    if (!query.value()->next()) {
+    QSqlQuery query(transaction.db());
+    query.prepare(up ? QStringLiteral("UPDATE tallyroll.items SET value = value + 1"
+                                      " WHERE id = ? AND value < 2147483647"
+                                      " RETURNING name, value, copy_format")
+                     : QStringLiteral("UPDATE tallyroll.items SET value = value - 1"
+                                      " WHERE id = ? AND value > 0"
+                                      " RETURNING name, value, copy_format"));
+    query.addBindValue(serverId(op.row));
+    if (!query.exec())
+        return transaction.failed(query);
+    if (!query.next()) {
         // At the bound, or gone.
         Result<ChangeResult> found = unchanged(transaction, op);
         if (found && found.value().done())
             found.value().what = ChangeResult::What::CannotStep;
         return found;
     }
-    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(*query.value(), 0));
+    const ChangeResult result = ChangeResult::doneOn(op.row, itemAt(query, 0));
     JournalRow entry{up ? QStringLiteral("raise") : QStringLiteral("lower")};
     entry.oldValue = up ? result.item.value - 1 : result.item.value + 1;
     entry.newValue = result.item.value;
@@ -227,7 +221,80 @@ Result<ChangeResult> recordCopy(PgTransaction& transaction, const ItemOperation&
     return found;
 }
 
+// A step's one statement. The journal rows come from one INSERT in the
+// order of its SELECT, so the copy's row follows the step's: the
+// sub-statements of a WITH run in no set order.
+QString stepStatement(bool up) {
+    return QStringLiteral(
+               "WITH stepped AS (UPDATE tallyroll.items SET value = value %1 1"
+               " WHERE id = $1 AND value = $2 AND copy_format = $3 AND value %2"
+               " RETURNING id, name, value, copy_format),"
+               " entry AS (INSERT INTO tallyroll.journal (change_id, user_name, host, source,"
+               " action, item_id, name, copy_format, old_value, new_value, copy_text)"
+               " SELECT CASE WHEN kind.copy THEN NULL ELSE CAST($4 AS uuid) END, $5, $6, $7,"
+               " CASE WHEN kind.copy THEN 'copy' ELSE '%3' END, s.id, s.name, s.copy_format,"
+               " CASE WHEN kind.copy THEN s.value ELSE s.value %4 1 END, s.value, $8"
+               " FROM stepped AS s CROSS JOIN (VALUES (false), (true)) AS kind (copy)"
+               " WHERE NOT kind.copy OR $9 ORDER BY kind.copy RETURNING item_id)"
+               " SELECT s.name, s.value, s.copy_format, pg_notify($10, s.id::text)"
+               " FROM stepped AS s")
+        .arg(up ? QStringLiteral("+") : QStringLiteral("-"),
+             up ? QStringLiteral("< 2147483647") : QStringLiteral("> 0"),
+             up ? QStringLiteral("raise") : QStringLiteral("lower"),
+             up ? QStringLiteral("-") : QStringLiteral("+"));
+}
+
+QByteArray textOf(const QString& value) {
+    return value.toUtf8();
+}
+
 } // namespace
+
+Result<std::optional<ChangeResult>> stepAsShown(PgConnection& connection, const ItemOperation& op,
+                                                const PgChangeContext& context,
+                                                bool& statementSent) {
+    statementSent = false;
+    const bool up = op.direction == StepDirection::Up;
+    const qint32 shown = op.chosen.value;
+    // At a bound the step is refused: the transaction's way says so.
+    if ((up && shown >= 2147483647) || (!up && shown <= 0))
+        return std::optional<ChangeResult>();
+    const qint32 after = up ? shown + 1 : shown - 1;
+    std::optional<QByteArray> changeId;
+    if (!context.changeId.isNull())
+        changeId = context.changeId.toString(QUuid::WithoutBraces).toLatin1();
+    const std::vector<std::optional<QByteArray>> values{
+        QByteArray::number(serverId(op.row)),
+        QByteArray::number(shown),
+        textOf(op.chosen.copyFormat),
+        changeId,
+        // The same user and host the data file's journal names.
+        textOf(journalUserName()),
+        textOf(journalHostName()),
+        textOf(context.source),
+        textOf(renderedText(after, op.chosen.copyFormat, context.locale)),
+        QByteArray(op.copyAfterStep ? "true" : "false"),
+        QByteArray(PgChangeChannel),
+    };
+    static const QString upStatement = stepStatement(true);
+    static const QString downStatement = stepStatement(false);
+    PgConnection::KeptRun run;
+    const Result<QList<QStringList>> rows =
+        connection.runKept(up ? "tallyroll_step_up" : "tallyroll_step_down",
+                           up ? upStatement : downStatement, values, run);
+    statementSent = run.sent;
+    if (!rows) {
+        // The journal's unique change id: this change committed before.
+        if (run.sqlState == QLatin1String("23505"))
+            return Error{err::PgChangeRepeated, QStringLiteral("change journalled already")};
+        return rows.error();
+    }
+    if (rows.value().isEmpty())
+        return std::optional<ChangeResult>();
+    const QStringList& row = rows.value().first();
+    return std::optional<ChangeResult>(
+        ChangeResult::doneOn(op.row, NumberItem{row.at(0), row.at(1).toInt(), row.at(2)}));
+}
 
 Result<ChangeResult> runOperation(PgTransaction& transaction, const ItemOperation& op,
                                   const PgChangeContext& context) {

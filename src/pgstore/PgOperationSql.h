@@ -32,6 +32,19 @@ struct PgChangeContext {
 Result<ChangeResult> runOperation(PgTransaction& transaction, const ItemOperation& op,
                                   const PgChangeContext& context);
 
+// A step in one statement, committed as it runs: the row changed, its
+// journal row (and the copy's, when the step copies) written and the other
+// desks notified, all on the condition that the row still holds the value
+// and copy format the caller showed, for which the caller's copy text was
+// rendered. One round trip in place of a transaction's four; nothing when
+// the row is not as shown (another desk changed it, a bound, gone), for the
+// caller to take the transaction's way. As there: a change id the journal
+// holds already fails with err::PgChangeRepeated. statementSent tells a
+// failure after the statement left, when only the server knows.
+Result<std::optional<ChangeResult>> stepAsShown(PgConnection& connection, const ItemOperation& op,
+                                                const PgChangeContext& context,
+                                                bool& statementSent);
+
 // A journal row for each item an import put in place.
 Status journalImported(PgTransaction& transaction, ItemCollection::RowId id,
                        const NumberItem& item, const PgChangeContext& context);

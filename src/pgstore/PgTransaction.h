@@ -23,8 +23,6 @@ public:
     Status commit();
 
     QSqlDatabase& db() { return m_db; }
-    // A statement the connection keeps prepared (PgConnection::prepared).
-    Result<QSqlQuery*> statement(const QString& sql) { return m_connection.prepared(sql); }
     Error failed(const QSqlQuery& query) const;
 
 private:

@@ -1,9 +1,12 @@
 #pragma once
 
 // A relay between the program and the test server's Unix socket that cuts
-// one connection at its COMMIT, for the changes whose commit goes
-// unanswered: either before COMMIT reaches the server (nothing committed),
-// or after the server had time to commit it (committed, answer lost). Every
+// one connection at the message that commits a change, for the changes
+// whose commit goes unanswered: either before it reaches the server
+// (nothing committed), or after the server had time to commit it
+// (committed, answer lost). That message is a transaction's COMMIT, or the
+// run of a step made in one statement (the kept statement's name, without
+// the statement's text that only its preparing carries), as asked. Every
 // other connection, and every one after the cut, is relayed untouched.
 
 #include <QByteArray>
@@ -23,11 +26,12 @@ namespace pgtest {
 class CommitCutProxy {
 public:
     enum class Cut { BeforeCommit, AfterCommit };
+    enum class At { Commit, OneStatementStep };
 
     // Listens in folder (as a server's socket folder) and relays to the
     // server's socket folder.
-    CommitCutProxy(const QString& folder, const QString& serverFolder, Cut cut)
-        : m_server(socketPath(serverFolder)), m_cut(cut) {
+    CommitCutProxy(const QString& folder, const QString& serverFolder, Cut cut, At at)
+        : m_server(socketPath(serverFolder)), m_cut(cut), m_at(at) {
         m_listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
         const sockaddr_un address = addressOf(socketPath(folder));
         if (m_listen < 0 ||
@@ -79,8 +83,12 @@ private:
         const ssize_t got = ::read(fromClient ? pair.client : pair.server, buffer, sizeof buffer);
         if (got <= 0)
             return false;
-        const bool commit = fromClient && !m_cutDone &&
-                            QByteArray::fromRawData(buffer, got).contains(QByteArray("COMMIT", 7));
+        const QByteArray sent = QByteArray::fromRawData(buffer, got);
+        const bool commit =
+            fromClient && !m_cutDone &&
+            (m_at == At::Commit
+                 ? sent.contains("COMMIT")
+                 : sent.contains("tallyroll_step_") && !sent.contains("WITH stepped"));
         if (commit && m_cut == Cut::BeforeCommit) {
             m_cutDone = true;
             return false;
@@ -128,6 +136,7 @@ private:
 
     QByteArray m_server;
     Cut m_cut;
+    At m_at;
     int m_listen = -1;
     std::vector<Pair> m_pairs;
     std::atomic<bool> m_stop{false};

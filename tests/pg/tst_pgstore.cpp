@@ -400,29 +400,46 @@ void TestPgStore::repeatedChangeIdAppliesOnce() {
     QCOMPARE(again.value().item.value, 11);
     QCOMPARE(openCounters(url)->apply(raise, id).value().item.value, 11);
     QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items")).toInt(), 11);
+    // Lowered back meanwhile: the row is again as the change first saw it,
+    // and still the change is not applied twice.
+    QVERIFY(counters->apply(ItemOperation::step(row.id, {row.item.name, 11, row.item.copyFormat},
+                                                StepDirection::Down),
+                            QUuid::createUuid()));
+    QCOMPARE(counters->apply(raise, id).value().item.value, 11);
+    QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT value FROM tallyroll.items")).toInt(), 10);
     QCOMPARE(pgtest::scalar(db, QStringLiteral("SELECT count(*) FROM tallyroll.journal"
                                                " WHERE action = 'raise'")).toInt(), 1);
 }
 
 void TestPgStore::unansweredCommitIsDoneOnlyIfCommitted_data() {
     QTest::addColumn<bool>("committed");
-    QTest::newRow("cut before COMMIT reached the server") << false;
-    QTest::newRow("answer lost after the server committed") << true;
+    // A step on the row as shown is one statement; on a row shown with an
+    // older value, a transaction ending in COMMIT.
+    QTest::addColumn<bool>("shownStale");
+    QTest::newRow("one statement cut before it reached the server") << false << false;
+    QTest::newRow("one statement's answer lost after the server committed") << true << false;
+    QTest::newRow("cut before COMMIT reached the server") << false << true;
+    QTest::newRow("answer lost after the server committed") << true << true;
 }
 
 void TestPgStore::unansweredCommitIsDoneOnlyIfCommitted() {
     QFETCH(bool, committed);
+    QFETCH(bool, shownStale);
     const QString db = QStringLiteral("t_cut");
     databaseWith(db, {{QStringLiteral("n"), 10, {}}});
     QTemporaryDir folder(QStringLiteral("/tmp/tr-cut-XXXXXX"));
     QVERIFY(folder.isValid());
     pgtest::CommitCutProxy proxy(folder.path(), pgtest::socketDir(),
                                  committed ? pgtest::CommitCutProxy::Cut::AfterCommit
-                                           : pgtest::CommitCutProxy::Cut::BeforeCommit);
+                                           : pgtest::CommitCutProxy::Cut::BeforeCommit,
+                                 shownStale ? pgtest::CommitCutProxy::At::Commit
+                                            : pgtest::CommitCutProxy::At::OneStatementStep);
     std::unique_ptr<PgCounters> counters = openCounters(
         QStringLiteral("host=") + folder.path() + QStringLiteral(" user=tallyroll dbname=") + db);
     counters->setInDoubtPatience(std::chrono::seconds(20));
-    const PgRow row = counters->rows().value().value(0);
+    PgRow row = counters->rows().value().value(0);
+    if (shownStale)
+        row.item.value = 7;
     const ItemOperation raise = ItemOperation::step(row.id, row.item, StepDirection::Up);
     const QUuid id = QUuid::createUuid();
 

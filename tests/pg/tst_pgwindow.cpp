@@ -304,7 +304,8 @@ void TestPgWindow::retryAfterACutCommitCountsOnce() {
     QVERIFY(folder.isValid());
     pgtest::CommitCutProxy proxy(folder.path(), pgtest::socketDir(),
                                  committed ? pgtest::CommitCutProxy::Cut::AfterCommit
-                                           : pgtest::CommitCutProxy::Cut::BeforeCommit);
+                                           : pgtest::CommitCutProxy::Cut::BeforeCommit,
+                                 pgtest::CommitCutProxy::At::OneStatementStep);
     WindowHarness h;
     h.storeUrl = QStringLiteral("host=") + folder.path() +
                  QStringLiteral(" user=tallyroll dbname=") + Db;

@@ -128,6 +128,9 @@ void TestCommands::keys_data() {
     QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << "saved b=6";
     QTest::newRow("keypad -") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << "saved b=4";
     QTest::newRow("Alt++") << int(Qt::Key_Plus) << int(Qt::AltModifier) << "nothing";
+    // Ctrl as the key's own event had it, even when released since.
+    QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << int(Qt::ControlModifier)
+                            << "copy 006, saved b=6";
     QTest::newRow("a letter") << int(Qt::Key_X) << none << "nothing";
 }
 
@@ -489,7 +492,7 @@ void TestCommands::stepAtBounds() {
     const QByteArray before = h.fileBytes();
     const auto time =
         std::filesystem::last_write_time(QFile::encodeName(h.dataFile()).toStdString());
-    h.key(Qt::Key(key));
+    h.key(Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(h.items().item(0).value, expected);
     if (expected == value) {
         QCOMPARE(h.fileBytes(), before);
