@@ -27,6 +27,12 @@ trap 'cleanup; bash "$here/../../tests/pg/pg_server.sh" stop "$pg_dir"' EXIT
 bash "$here/../../tests/pg/pg_server.sh" start "$pg_dir" >/dev/null ||
     { echo "ERROR OCCURRED: the benchmark's server did not start"; exit 1; }
 psql=(psql -X -q -At -v ON_ERROR_STOP=1 -h "$pg_dir" -U tallyroll -d tallyroll)
+# Commits made durable as a real server makes them (the test servers skip
+# fsync), each stamped with its time, which the benchmark reads back.
+"${psql[@]}" -c "ALTER SYSTEM SET fsync = on" -c "ALTER SYSTEM SET track_commit_timestamp = on" &&
+    bash "$here/../../tests/pg/pg_server.sh" crash "$pg_dir" &&
+    bash "$here/../../tests/pg/pg_server.sh" restart "$pg_dir" ||
+    { echo "ERROR OCCURRED: the benchmark's server did not restart with commit times"; exit 1; }
 store_url="host=$pg_dir user=tallyroll dbname=tallyroll"
 "$program" --store "$store_url" store init >/dev/null &&
     "${psql[@]}" -c "INSERT INTO tallyroll.items (position, name, value, copy_format) VALUES (0, 'bench', 0, '0')" ||

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -63,15 +65,20 @@ void report(const char* what, std::vector<Clock::duration> samples) {
                 ms(samples[n / 2]), ms(samples[std::min(n - 1, n * 99 / 100)]), ms(samples.back()));
 }
 
-bool raise(PgCounters& counters, const PgRow& row) {
+// Raises the row as this client last saw it, as a window does: with other
+// clients on the same counter, the value it saw is often gone.
+bool raise(PgCounters& counters, PgRow& row) {
     const Result<ChangeResult> done = counters.apply(
         ItemOperation::step(row.id, row.item, StepDirection::Up), QUuid::createUuid());
-    return done && done.value().done();
+    if (!done || !done.value().done())
+        return false;
+    row.item = done.value().item;
+    return true;
 }
 
 void raiseLatency(int count) {
     std::unique_ptr<PgCounters> counters = openCounters();
-    const PgRow row = counters->rows().value().value(0);
+    PgRow row = counters->rows().value().value(0);
     std::vector<Clock::duration> samples;
     for (int i = 0; i < count; ++i) {
         const auto start = Clock::now();
@@ -90,7 +97,7 @@ void throughput(int clients, bool oneCounter, std::chrono::milliseconds duration
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             std::unique_ptr<PgCounters> counters = openCounters();
-            const PgRow row = counters->rows().value().value(oneCounter ? 0 : c % Counters);
+            PgRow row = counters->rows().value().value(oneCounter ? 0 : c % Counters);
             while (!go)
                 std::this_thread::yield();
             while (!stop) {
@@ -131,7 +138,7 @@ void notificationLatency(int count) {
     });
     std::thread desk([&] {
         std::unique_ptr<PgCounters> counters = openCounters();
-        const PgRow row = counters->rows().value().value(1);
+        PgRow row = counters->rows().value().value(1);
         for (int i = 0; i < count; ++i) {
             const int before = received;
             raisedAt = Clock::now().time_since_epoch().count();
@@ -160,6 +167,17 @@ int main(int argc, char** argv) {
     g_dir = QStringLiteral("/tmp/tallyroll-pg-bench-") + QString::number(application.applicationPid());
     if (!server("start"))
         qFatal("cannot start the benchmark's server");
+    {
+        // Commits made durable as a real server makes them: the test
+        // servers skip fsync.
+        Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url());
+        if (!connection ||
+            !QSqlQuery(QSqlDatabase::database(connection.value()->connectionName(), false))
+                 .exec(QStringLiteral("ALTER SYSTEM SET fsync = on")))
+            qFatal("cannot turn fsync on");
+    }
+    if (!server("crash") || !server("restart"))
+        qFatal("cannot restart the benchmark's server");
     {
         Result<std::unique_ptr<PgConnection>> connection = PgConnection::open(url());
         if (!connection || !createPgSchema(*connection.value()))

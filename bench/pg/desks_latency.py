@@ -4,9 +4,10 @@
 Run with desk B's environment (its accessibility bus). Each sample presses
 "+" (the keypad's) on desk A's display through XTEST, as a keyboard would,
 then reads desk B's first row over the accessibility bus until it shows the
-new value. The server's journal stamps each raise inside its transaction
-(clock_timestamp(), the same clock as this machine's), which splits the
-sample in two: keypress to commit on desk A, and commit to desk B's list.
+new value. The server records each transaction's commit time (the same
+clock as this machine's), read back through the raise's journal row, which
+splits the sample in two: keypress to commit on desk A, and commit to desk
+B's list.
 Prints median and worst of each; with --smoke, a few samples, no goal.
 """
 
@@ -70,8 +71,9 @@ def wait_value(app, lst, value, limit):
 
 def journal_times(socket):
     psql = ["psql", "-X", "-q", "-At", "-h", socket, "-U", "tallyroll", "-d", "tallyroll"]
-    out = subprocess.run(psql + ["-c", "SELECT new_value, extract(epoch FROM at) FROM tallyroll.journal"
-                                       " WHERE action = 'raise'"],
+    out = subprocess.run(psql + ["-c", "SELECT new_value,"
+                                       " extract(epoch FROM pg_xact_commit_timestamp(xmin))"
+                                       " FROM tallyroll.journal WHERE action = 'raise'"],
                          check=True, capture_output=True, text=True).stdout
     times = {}
     for line in out.split():
