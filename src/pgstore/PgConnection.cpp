@@ -228,7 +228,10 @@ Result<QList<QStringList>> PgConnection::runKept(
     KeptRun& run) {
     run = {};
     PGconn* connection = handleOf(m_connectionName);
-    if (!connection || PQstatus(connection) != CONNECTION_OK)
+    // A connection the server closed while it sat idle shows here, before
+    // anything is sent (reading what waits costs no round trip): a failure,
+    // not a change in doubt.
+    if (!connection || !PQconsumeInput(connection) || PQstatus(connection) != CONNECTION_OK)
         return statementFailed(QString());
     if (!m_kept.contains(name)) {
         const OwnedResult prepared(
