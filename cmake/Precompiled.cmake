@@ -90,8 +90,8 @@ function(tally_precompile_qt_headers)
     endif()
     file(WRITE ${PROJECT_BINARY_DIR}/pch/pch_anchor.cpp
         "// The precompiled headers' holder; nothing to compile of its own.\n")
-    # The flags of the system libraries some targets link (libcanberra's,
-    # libpq's) define _REENTRANT, which the C library's headers read: defined
+    # The flags of the system libraries some targets use (libcanberra's)
+    # define _REENTRANT, which the C library's headers read: defined
     # everywhere, one header serves with and without them.
     target_compile_definitions(tallyroll_common INTERFACE _REENTRANT)
     foreach(kind core widgets)

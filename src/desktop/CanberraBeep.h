@@ -25,6 +25,8 @@ public:
     void beep() override;
 
 private:
+    struct Library;
+    static const Library* library();
     ca_context* context();
 
     ca_context* m_context = nullptr;

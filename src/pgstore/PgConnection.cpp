@@ -7,7 +7,7 @@
 #include <QSqlDriver>
 #include <QStringList>
 
-#include <libpq-fe.h>
+#include "pgstore/LibPq.h"
 
 namespace tally {
 
@@ -212,12 +212,12 @@ PGconn* handleOf(const QString& connectionName) {
 }
 
 struct ResultFree {
-    void operator()(PGresult* result) const { PQclear(result); }
+    void operator()(PGresult* result) const { libPq()->clear(result); }
 };
 using OwnedResult = std::unique_ptr<PGresult, ResultFree>;
 
 QString sqlStateOf(const PGresult* result) {
-    const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* code = result ? libPq()->resultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     return code ? QString::fromLatin1(code) : QString();
 }
 
@@ -227,16 +227,19 @@ Result<QList<QStringList>> PgConnection::runKept(
     const char* name, const QString& sql, const std::vector<std::optional<QByteArray>>& values,
     KeptRun& run) {
     run = {};
+    const LibPq* pq = libPq();
+    if (!pq)
+        return libPqMissing();
     PGconn* connection = handleOf(m_connectionName);
     // A connection the server closed while it sat idle shows here, before
     // anything is sent (reading what waits costs no round trip): a failure,
     // not a change in doubt.
-    if (!connection || !PQconsumeInput(connection) || PQstatus(connection) != CONNECTION_OK)
+    if (!connection || !pq->consumeInput(connection) || pq->status(connection) != CONNECTION_OK)
         return statementFailed(QString());
     if (!m_kept.contains(name)) {
         const OwnedResult prepared(
-            PQprepare(connection, name, sql.toUtf8().constData(), int(values.size()), nullptr));
-        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
+            pq->prepare(connection, name, sql.toUtf8().constData(), int(values.size()), nullptr));
+        if (pq->resultStatus(prepared.get()) != PGRES_COMMAND_OK) {
             run.sqlState = sqlStateOf(prepared.get());
             return statementFailed(run.sqlState);
         }
@@ -247,19 +250,19 @@ Result<QList<QStringList>> PgConnection::runKept(
     for (const std::optional<QByteArray>& value : values)
         texts.push_back(value ? value->constData() : nullptr);
     run.sent = true;
-    const OwnedResult result(PQexecPrepared(connection, name, int(texts.size()), texts.data(),
+    const OwnedResult result(pq->execPrepared(connection, name, int(texts.size()), texts.data(),
                                             nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(result.get());
+    const ExecStatusType status = pq->resultStatus(result.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         run.sqlState = sqlStateOf(result.get());
         return statementFailed(run.sqlState);
     }
     QList<QStringList> rows;
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
+    for (int row = 0; row < pq->ntuples(result.get()); ++row) {
         QStringList columns;
-        for (int column = 0; column < PQnfields(result.get()); ++column)
-            columns.append(QString::fromUtf8(PQgetvalue(result.get(), row, column),
-                                             PQgetlength(result.get(), row, column)));
+        for (int column = 0; column < pq->nfields(result.get()); ++column)
+            columns.append(QString::fromUtf8(pq->getvalue(result.get(), row, column),
+                                             pq->getlength(result.get(), row, column)));
         rows.append(columns);
     }
     return rows;

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <libpq-fe.h>
+#include "pgstore/LibPq.h"
 
 #include <algorithm>
 
@@ -104,14 +104,17 @@ bool isFileStoreUrl(const QString& url) {
 }
 
 Result<QList<ConnectionOption>> parseStoreUrl(const QString& url) {
+    const LibPq* pq = libPq();
+    if (!pq)
+        return libPqMissing();
     const QByteArray bytes = url.trimmed().toUtf8();
     char* message = nullptr;
     // libpq would stop at a NUL and use less of the URL than it shows.
     PQconninfoOption* parsed =
-        bytes.contains('\0') ? nullptr : PQconninfoParse(bytes.constData(), &message);
+        bytes.contains('\0') ? nullptr : pq->conninfoParse(bytes.constData(), &message);
     if (!parsed) {
         // libpq's reason may quote the URL, password and all: not shown.
-        PQfreemem(message);
+        pq->freemem(message);
         return Error{err::InvalidProcedureCall,
                      QStringLiteral("адрес хранилища не разобран: это не URI postgresql:// "
                                     "и не строка вида ключ=значение")};
@@ -121,7 +124,7 @@ Result<QList<ConnectionOption>> parseStoreUrl(const QString& url) {
         if (option->val)
             options.append({QString::fromUtf8(option->keyword), QString::fromUtf8(option->val)});
     }
-    PQconninfoFree(parsed);
+    pq->conninfoFree(parsed);
     return options;
 }
 
