@@ -193,6 +193,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 }
 
 void MainWindow::setVisible(bool visible) {
+    if (visible && !isVisible() && m_setup.beforeShow)
+        m_setup.beforeShow();
     // The window's own area, placed exactly (the frame is the window
     // manager's to add around it).
     if (visible && !isVisible() && m_shownGeometry.isValid() &&
@@ -309,6 +311,7 @@ void MainWindow::savePlacement() {
         setGeometry(m_shownGeometry);
     desktop::PlacementStore* store = m_setup.services.placement;
     store->saveWindowPlacement(this, WindowPlacementSection());
+    m_list->applyNarrowestWidth();
     store->saveListColumns(m_list->header(), m_list->objectName());
 }
 

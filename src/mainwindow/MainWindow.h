@@ -53,6 +53,9 @@ public:
         // Run on each background load's worker before it hands its rows on
         // (DataStore::setLoadGate); tests hold the first load with it.
         std::function<void()> loadGate;
+        // Run each time before the hidden window is shown, ahead of any of
+        // its text being laid out (the program finishes its font warm-up).
+        std::function<void()> beforeShow;
     };
 
     // Runs the load sequence; show() follows, and the first turn of the

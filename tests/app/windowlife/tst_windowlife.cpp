@@ -58,6 +58,9 @@ private Q_SLOTS:
     void escape_data();
     void escape();
     void openFromTray();
+    void beforeShow_data();
+    void beforeShow();
+    void columnsSavedNeverShown();
     void lateTray();
     void toggleAutostartTwice();
     void toggleAutostartRefused_data();
@@ -341,6 +344,52 @@ void TestWindowLife::openFromTray() {
     h.window->onTrayMenuEntry(TrayMenuEntry::Open);
     QVERIFY(h.window->isVisible());
     QVERIFY(!h.window->isUnloaded());
+}
+
+void TestWindowLife::beforeShow_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<int>("atStart");
+    QTest::newRow("into the tray at start") << true << 0;
+    QTest::newRow("no tray: shown at start") << false << 1;
+}
+
+void TestWindowLife::beforeShow() {
+    // The program readies its fonts there: it must come before any part of
+    // the window is shown, and every time the window comes back.
+    QFETCH(bool, tray);
+    QFETCH(int, atStart);
+    WindowHarness h;
+    int calls = 0;
+    bool listShownAlready = false;
+    h.beforeShow = [&] {
+        ++calls;
+        listShownAlready = listShownAlready || h.list()->isVisible();
+    };
+    h.start(tray);
+    QCOMPARE(calls, 0);
+    h.show();
+    QCOMPARE(calls, atStart);
+    h.window->hide();
+    h.open();
+    QCOMPARE(calls, atStart + 1);
+    // Already shown: nothing more.
+    h.window->openWindow();
+    QCOMPARE(calls, atStart + 1);
+    QVERIFY(!listShownAlready);
+}
+
+void TestWindowLife::columnsSavedNeverShown() {
+    // A window that went straight into the tray saves its columns as a shown
+    // one would: a stored width too narrow for the header comes back widened.
+    WindowHarness h;
+    h.fake.placement.widths = {250, 1};
+    h.start(true);
+    h.show();
+    QVERIFY(!h.window->isVisible());
+    h.window->savePlacement();
+    const int narrowest = h.list()->header()->minimumSectionSize();
+    QVERIFY(narrowest > 1);
+    QCOMPARE(h.fake.placement.widths.mid(0, 3), QList<int>({250, narrowest, 33}));
 }
 
 void TestWindowLife::lateTray() {
