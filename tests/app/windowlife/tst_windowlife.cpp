@@ -2,6 +2,7 @@
 // back, close versus exit, the session ending, a tray that comes up late,
 // the start-with-session switch, help and about, and the red state.
 
+#include "mainwindow/ItemActions.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/harness/WindowHarness.h"
 #include "support/AppObject.h"
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void beforeShow_data();
     void beforeShow();
     void columnsSavedNeverShown();
+    void toolbarAtFirstShow_data();
+    void toolbarAtFirstShow();
     void lateTray();
     void toggleAutostartTwice();
     void toggleAutostartRefused_data();
@@ -390,6 +393,35 @@ void TestWindowLife::columnsSavedNeverShown() {
     const int narrowest = h.list()->header()->minimumSectionSize();
     QVERIFY(narrowest > 1);
     QCOMPARE(h.fake.placement.widths.mid(0, 3), QList<int>({250, narrowest, 33}));
+}
+
+void TestWindowLife::toolbarAtFirstShow_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("opened from the tray") << true;
+    QTest::newRow("no tray: shown at start") << false;
+}
+
+void TestWindowLife::toolbarAtFirstShow() {
+    // The toolbar is made as the window first shows; it must look as if it
+    // had always been there.
+    QFETCH(bool, tray);
+    WindowHarness h;
+    h.start(tray);
+    h.show();
+    if (tray) {
+        QVERIFY(!h.window->findChild<MainToolbar*>());
+        h.open();
+    }
+    auto* toolbar = h.window->findChild<MainToolbar*>();
+    QVERIFY(toolbar);
+    QVERIFY(toolbar->isVisible());
+    QCOMPARE(toolbar->geometry(), QRect(0, 0, h.window->width(), 46));
+    QCOMPARE(h.list()->geometry(), QRect(0, 46, h.window->width(), h.window->height() - 46));
+    for (const ItemCommandInfo& info : itemCommands())
+        QVERIFY(toolbar->widgetForAction(h.window->itemActions()->action(info.command)));
+    // First among the window's parts, as screen readers walk them.
+    const QList<QWidget*> parts = h.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(parts.indexOf(toolbar) < parts.indexOf(h.list()));
 }
 
 void TestWindowLife::lateTray() {
