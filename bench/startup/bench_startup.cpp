@@ -3,7 +3,10 @@
 // Prints the median wall time from process start to "hidden" and the median
 // peak memory of each, and their ratios.
 //
-//   bench_startup [rounds]     (needs a display with a tray)
+//   bench_startup [rounds [probe [bare]]]     (needs a display with a tray)
+//
+// probe and bare name other builds of the two programs, to set an earlier
+// build of the program beside this one in the same session.
 
 #include "store/DataFile.h"
 
@@ -56,6 +59,9 @@ template <typename T> T median(std::vector<T> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const QString probeExe =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(PROBE_EXE);
+    const QString bareExe = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(BARE_EXE);
     QTemporaryDir home;
     const QString dataDir = home.filePath(QStringLiteral("data/Duskfield/Tallyroll"));
     QDir().mkpath(dataDir);
@@ -80,13 +86,13 @@ int main(int argc, char** argv) {
     std::vector<long> programKib, bareKib;
     for (int r = 0; r < rounds; ++r) {
         Sample s{};
-        if (!runOnce(QStringLiteral(PROBE_EXE), env, s)) {
+        if (!runOnce(probeExe, env, s)) {
             std::fprintf(stderr, "the program did not hide into a tray (is there one?)\n");
             return 1;
         }
         programMs.push_back(s.ms);
         programKib.push_back(s.kib);
-        if (!runOnce(QStringLiteral(BARE_EXE), env, s)) {
+        if (!runOnce(bareExe, env, s)) {
             std::fprintf(stderr, "the bare program did not report\n");
             return 1;
         }

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QTimer>
 #include <cstdio>
 
 namespace tally {
@@ -45,6 +46,7 @@ void showRunningWindow() {
 } // namespace
 
 int runApplication(int argc, char** argv, SecondStart secondStart, const QString& storeUrl) {
+    // Outlives the application: a load under way ends before the program.
     FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
     desktop::installQtRussian(application);
@@ -61,8 +63,10 @@ int runApplication(int argc, char** argv, SecondStart secondStart, const QString
             showRunningWindow();
         return 0;
     }
-    // Everything from here on may show text.
-    fontConfig.wait();
+    // Without a tray the window shows at once: its text is the next thing
+    // to come, so the load runs beside the window's set-up.
+    if (!desktop.services().trayHost->isHostPresent())
+        fontConfig.start();
     g_dataDirectory =
         prepareDataDirectory(app.title, app.titlePrefix, *desktop.services().messageBox);
     if (g_dataDirectory.isEmpty())
@@ -75,12 +79,18 @@ int runApplication(int argc, char** argv, SecondStart secondStart, const QString
     setup.appGuid = app.guid;
     setup.storeUrl = storeUrl;
     setup.tray = std::make_unique<TrayResidence>(setup.services.tray, setup.services.trayHost);
+    setup.beforeShow = [&fontConfig] { fontConfig.finish(); };
     MainWindow window(std::move(setup));
     QObject::connect(&window, &MainWindow::unloaded, &application,
                      [] { QCoreApplication::exit(0); });
     SessionEnd sessionEnd([&window] { window.endSession(); },
                           [&window] { window.savePlacement(); });
     window.showAtStart();
+    // Put away unshown, the window has laid out no text yet: the warm-up
+    // waits for the next turn of the event loop, after the start's own
+    // work, and is done long before a user can open the window.
+    if (!window.isVisible())
+        QTimer::singleShot(0, &application, [&fontConfig] { fontConfig.start(); });
     // Scripts reach the window through the session bus. Without a bus the
     // program runs as before and commands work on the file.
     WindowCounterCommands busCommands(window);

@@ -5,7 +5,13 @@
 
 namespace tally {
 
-FontConfigWarmup::FontConfigWarmup() {
+FontConfigWarmup::~FontConfigWarmup() {
+    finish();
+}
+
+void FontConfigWarmup::start() {
+    if (m_finished || m_thread.joinable())
+        return;
     try {
         // The library keeps the loaded configuration as its process-wide
         // current one, which is what Qt's font database asks for.
@@ -15,11 +21,8 @@ FontConfigWarmup::FontConfigWarmup() {
     }
 }
 
-FontConfigWarmup::~FontConfigWarmup() {
-    wait();
-}
-
-void FontConfigWarmup::wait() {
+void FontConfigWarmup::finish() {
+    m_finished = true;
     if (m_thread.joinable())
         m_thread.join();
 }

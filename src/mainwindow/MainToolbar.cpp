@@ -17,13 +17,17 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {
     setObjectName(QStringLiteral("toolbar"));
 }
 
+int MainToolbar::designedHeight() {
+    return desktop::twipsToPixels(ToolbarHeightTwips);
+}
+
 void MainToolbar::setupButtons(const ItemActions& actions) {
     setMovable(false);
     setFloatable(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setIconSize(QSize(ImageSizePixels, ImageSizePixels));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setFixedHeight(desktop::twipsToPixels(ToolbarHeightTwips));
+    setFixedHeight(designedHeight());
 
     for (const ItemCommandInfo& info : itemCommands()) {
         if (info.separatorBefore)

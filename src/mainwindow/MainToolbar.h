@@ -15,6 +15,8 @@ public:
     explicit MainToolbar(QWidget* parent = nullptr);
 
     void setupButtons(const ItemActions& actions);
+    // The height setupButtons fixes, in pixels.
+    static int designedHeight();
 };
 
 } // namespace tally

@@ -51,7 +51,6 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
                 desktop::twipsToPixels(ClientHeightTwips));
 
     m_itemActions = new ItemActions(this);
-    m_toolbar = new MainToolbar(this);
     m_list = new NumberList(this);
     // The list is where every command's key works: it takes the focus
     // whenever the window becomes active.
@@ -140,10 +139,25 @@ void MainWindow::load() {
     m_store->setRefreshAdmission([this] { return !m_commands->inProgress() && !m_runner.busy(); });
     setupTrayIcon();
     m_list->setupColumns(&m_items);
-    m_toolbar->setupButtons(*m_itemActions);
     restorePlacement();
     refreshAutostartCheck();
     refreshTick();
+}
+
+MainToolbar* MainWindow::toolbar() {
+    makeToolbar();
+    return m_toolbar;
+}
+
+void MainWindow::makeToolbar() {
+    if (m_toolbar)
+        return;
+    m_toolbar = new MainToolbar(this);
+    m_toolbar->setupButtons(*m_itemActions);
+    // Before the list, where it was always made: the order screen readers
+    // walk the window's parts in.
+    m_toolbar->stackUnder(m_list);
+    layoutList();
 }
 
 void MainWindow::setupTrayIcon() {
@@ -174,8 +188,9 @@ void MainWindow::onTrayVanished() {
 }
 
 void MainWindow::layoutList() {
-    const int toolbarHeight = m_toolbar->height();
-    m_toolbar->setGeometry(0, 0, width(), toolbarHeight);
+    const int toolbarHeight = m_toolbar ? m_toolbar->height() : MainToolbar::designedHeight();
+    if (m_toolbar)
+        m_toolbar->setGeometry(0, 0, width(), toolbarHeight);
     const int listHeight = height() - toolbarHeight;
     if (listHeight < 0)
         return; // lower than the toolbar: the list keeps its last place
@@ -196,6 +211,12 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 }
 
 void MainWindow::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        if (m_setup.beforeShow)
+            m_setup.beforeShow();
+        // Made while the window is hidden, it comes up with it.
+        makeToolbar();
+    }
     // The window's own area, placed exactly (the frame is the window
     // manager's to add around it).
     if (visible && !isVisible() && m_shownGeometry.isValid() &&
@@ -312,6 +333,7 @@ void MainWindow::savePlacement() {
         setGeometry(m_shownGeometry);
     desktop::PlacementStore* store = m_setup.services.placement;
     store->saveWindowPlacement(this, WindowPlacementSection());
+    m_list->applyNarrowestWidth();
     store->saveListColumns(m_list->header(), m_list->objectName());
 }
 

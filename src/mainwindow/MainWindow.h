@@ -53,6 +53,9 @@ public:
         // Run on each background load's worker before it hands its rows on
         // (DataStore::setLoadGate); tests hold the first load with it.
         std::function<void()> loadGate;
+        // Run each time before the hidden window is shown, ahead of any of
+        // its text being laid out (the program finishes its font warm-up).
+        std::function<void()> beforeShow;
     };
 
     // Runs the load sequence; show() follows, and the first turn of the
@@ -128,7 +131,8 @@ public:
     // The data file's store (on the data file only).
     DataStore& store() { return *m_dataStore; }
     NumberList* numberList() const { return m_list; }
-    MainToolbar* toolbar() const { return m_toolbar; }
+    // Made when the window is first shown, or here when asked for before.
+    MainToolbar* toolbar();
     ItemActions* itemActions() const { return m_itemActions; }
     ListContextMenu* listMenu() const { return m_listMenu; }
     WindowTray& tray() const { return *m_tray; }
@@ -151,6 +155,7 @@ protected:
 
 private:
     void load();
+    void makeToolbar();
     void setupTrayIcon();
     void hideTick();
     void unload();
@@ -169,6 +174,9 @@ private:
     DataStore* m_dataStore = nullptr;
     std::unique_ptr<WindowTray> m_tray;
     ItemActions* m_itemActions = nullptr;
+    // Null until makeToolbar: the toolbar's making reads pictures (Qt's
+    // own among them, through every image plugin) that nothing needs
+    // while the window has not been shown.
     MainToolbar* m_toolbar = nullptr;
     NumberList* m_list = nullptr;
     ListContextMenu* m_listMenu = nullptr;

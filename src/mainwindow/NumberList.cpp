@@ -37,6 +37,10 @@ void NumberList::setupColumns(ItemCollection* items) {
     connect(items, &QAbstractItemModel::modelAboutToBeReset, this, &NumberList::rememberSelection);
     connect(items, &QAbstractItemModel::modelReset, this, &NumberList::restoreSelection);
     QHeaderView* h = header();
+    // No narrowest width yet: every resize from here on would otherwise
+    // measure the font.
+    h->setMinimumSectionSize(0);
+    m_narrowestPending = true;
     h->setStretchLastSection(false);
     // Columns stay in their designed order: the hit walk adds widths from
     // column 0 on.
@@ -63,6 +67,24 @@ void NumberList::setupColumns(ItemCollection* items) {
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
+void NumberList::applyNarrowestWidth() {
+    if (!m_narrowestPending)
+        return;
+    m_narrowestPending = false;
+    QHeaderView* h = header();
+    // Back to the header's own narrowest width; it holds from now on.
+    h->setMinimumSectionSize(-1);
+    const int narrowest = h->minimumSectionSize();
+    // What each resize so far would have made of its width. Not a change of
+    // the user's or the settings': initial widths stay initial.
+    m_fitting = true;
+    for (int c = 0; c < h->count(); ++c) {
+        if (!h->isSectionHidden(c) && h->sectionSize(c) < narrowest)
+            h->resizeSection(c, narrowest);
+    }
+    m_fitting = false;
+}
+
 void NumberList::fitInitialWidths() {
     // A hidden list's width is not the one it will show with: fitted to it,
     // the columns would shrink to nothing before the settings restore them.
@@ -86,6 +108,7 @@ void NumberList::resizeEvent(QResizeEvent* event) {
 }
 
 void NumberList::showEvent(QShowEvent* event) {
+    applyNarrowestWidth();
     QTreeView::showEvent(event);
     fitInitialWidths();
 }

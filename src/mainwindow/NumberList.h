@@ -38,6 +38,14 @@ public:
     void setupColumns(ItemCollection* items);
     ItemCollection* items() const { return m_items; }
 
+    // Until the list is first shown its columns may be narrower than the
+    // header's narrowest width, which comes from the font: reading it would
+    // load the first font while the program starts into the tray. This
+    // widens them to it, as every later resize does; the first show calls
+    // it, and whoever reads the widths of a list never shown must call it
+    // first.
+    void applyNarrowestWidth();
+
     // The selected row, or -1.
     int selectedRow() const;
     // Selects the row, makes it current and scrolls it into view.
@@ -92,6 +100,8 @@ private:
     // The columns still have their initial widths (fitted to the width).
     bool m_initialWidths = false;
     bool m_fitting = false;
+    // The header still has no narrowest width (see applyNarrowestWidth).
+    bool m_narrowestPending = false;
 };
 
 } // namespace tally

@@ -2,6 +2,7 @@
 // back, close versus exit, the session ending, a tray that comes up late,
 // the start-with-session switch, help and about, and the red state.
 
+#include "mainwindow/ItemActions.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/harness/WindowHarness.h"
 #include "support/AppObject.h"
@@ -58,6 +59,11 @@ private Q_SLOTS:
     void escape_data();
     void escape();
     void openFromTray();
+    void beforeShow_data();
+    void beforeShow();
+    void columnsSavedNeverShown();
+    void toolbarAtFirstShow_data();
+    void toolbarAtFirstShow();
     void lateTray();
     void toggleAutostartTwice();
     void toggleAutostartRefused_data();
@@ -341,6 +347,81 @@ void TestWindowLife::openFromTray() {
     h.window->onTrayMenuEntry(TrayMenuEntry::Open);
     QVERIFY(h.window->isVisible());
     QVERIFY(!h.window->isUnloaded());
+}
+
+void TestWindowLife::beforeShow_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<int>("atStart");
+    QTest::newRow("into the tray at start") << true << 0;
+    QTest::newRow("no tray: shown at start") << false << 1;
+}
+
+void TestWindowLife::beforeShow() {
+    // The program readies its fonts there: it must come before any part of
+    // the window is shown, and every time the window comes back.
+    QFETCH(bool, tray);
+    QFETCH(int, atStart);
+    WindowHarness h;
+    int calls = 0;
+    bool listShownAlready = false;
+    h.beforeShow = [&] {
+        ++calls;
+        listShownAlready = listShownAlready || h.list()->isVisible();
+    };
+    h.start(tray);
+    QCOMPARE(calls, 0);
+    h.show();
+    QCOMPARE(calls, atStart);
+    h.window->hide();
+    h.open();
+    QCOMPARE(calls, atStart + 1);
+    // Already shown: nothing more.
+    h.window->openWindow();
+    QCOMPARE(calls, atStart + 1);
+    QVERIFY(!listShownAlready);
+}
+
+void TestWindowLife::columnsSavedNeverShown() {
+    // A window that went straight into the tray saves its columns as a shown
+    // one would: a stored width too narrow for the header comes back widened.
+    WindowHarness h;
+    h.fake.placement.widths = {250, 1};
+    h.start(true);
+    h.show();
+    QVERIFY(!h.window->isVisible());
+    h.window->savePlacement();
+    const int narrowest = h.list()->header()->minimumSectionSize();
+    QVERIFY(narrowest > 1);
+    QCOMPARE(h.fake.placement.widths.mid(0, 3), QList<int>({250, narrowest, 33}));
+}
+
+void TestWindowLife::toolbarAtFirstShow_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("opened from the tray") << true;
+    QTest::newRow("no tray: shown at start") << false;
+}
+
+void TestWindowLife::toolbarAtFirstShow() {
+    // The toolbar is made as the window first shows; it must look as if it
+    // had always been there.
+    QFETCH(bool, tray);
+    WindowHarness h;
+    h.start(tray);
+    h.show();
+    if (tray) {
+        QVERIFY(!h.window->findChild<MainToolbar*>());
+        h.open();
+    }
+    auto* toolbar = h.window->findChild<MainToolbar*>();
+    QVERIFY(toolbar);
+    QVERIFY(toolbar->isVisible());
+    QCOMPARE(toolbar->geometry(), QRect(0, 0, h.window->width(), 46));
+    QCOMPARE(h.list()->geometry(), QRect(0, 46, h.window->width(), h.window->height() - 46));
+    for (const ItemCommandInfo& info : itemCommands())
+        QVERIFY(toolbar->widgetForAction(h.window->itemActions()->action(info.command)));
+    // First among the window's parts, as screen readers walk them.
+    const QList<QWidget*> parts = h.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(parts.indexOf(toolbar) < parts.indexOf(h.list()));
 }
 
 void TestWindowLife::lateTray() {

@@ -74,6 +74,8 @@ struct WindowHarness {
     // The store's URL: empty, the data file in dir; else a PostgreSQL
     // server's (start() then does not wait for its first read).
     QString storeUrl;
+    // MainWindow::Setup::beforeShow.
+    std::function<void()> beforeShow;
 
     QString dataFile() const { return dir.filePath(QString::fromUtf8(DataFileName)); }
 
@@ -112,6 +114,7 @@ struct WindowHarness {
             setup.runEditor = editor.runner();
         setup.loadGate = loadGate;
         setup.storeUrl = storeUrl;
+        setup.beforeShow = beforeShow;
         window = std::make_unique<MainWindow>(std::move(setup));
         if (!loadGate && storeUrl.isEmpty())
             settle();

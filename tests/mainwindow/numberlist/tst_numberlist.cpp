@@ -18,6 +18,8 @@ private Q_SLOTS:
     void cleanup();
 
     void initialWidths();
+    void narrowestWidth_data();
+    void narrowestWidth();
     void hitCell_data();
     void hitCell();
     void widenedColumn_data();
@@ -61,6 +63,35 @@ void TestNumberList::initialWidths() {
         QCOMPARE(m_list->header()->sectionSize(c), expected.at(c));
     QCOMPARE(m_list->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(!m_list->rootIsDecorated());
+}
+
+void TestNumberList::narrowestWidth_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("at the first show") << true;
+    QTest::newRow("read from a list never shown") << false;
+}
+
+void TestNumberList::narrowestWidth() {
+    // A stored width narrower than the header allows, as a hand-edited
+    // settings file may hold, set before the list is first shown.
+    QFETCH(bool, shown);
+    NumberList list;
+    list.setupColumns(m_items);
+    list.header()->resizeSection(2, 1);
+    list.resize(600, 300);
+    if (shown) {
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+    } else {
+        list.applyNarrowestWidth();
+    }
+    const int narrowest = list.header()->minimumSectionSize();
+    QVERIFY(narrowest > 1);
+    QCOMPARE(list.header()->sectionSize(2), narrowest);
+    // Wider columns keep their widths, and the narrowest holds from now on.
+    QCOMPARE(list.header()->sectionSize(0), 200);
+    list.header()->resizeSection(3, 1);
+    QCOMPARE(list.header()->sectionSize(3), narrowest);
 }
 
 void TestNumberList::hitCell_data() {
