@@ -1,8 +1,9 @@
 #include "desktop/CanberraBeep.h"
 
+#include "support/LibrarySymbol.h"
+
 #include <QApplication>
 #include <canberra.h>
-#include <dlfcn.h>
 
 namespace tally::desktop {
 
@@ -18,26 +19,16 @@ struct CanberraBeep::Library {
     decltype(&ca_strerror) describe = nullptr;
 };
 
-namespace {
-
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
-} // namespace
-
 const CanberraBeep::Library* CanberraBeep::library() {
     static const Library loaded = [] {
         Library ca;
         // The handle stays open for the program's life.
         void* handle = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle || !resolve(handle, "ca_context_create", ca.create) ||
-            !resolve(handle, "ca_context_destroy", ca.destroy) ||
-            !resolve(handle, "ca_context_change_props", ca.changeProps) ||
-            !resolve(handle, "ca_context_play", ca.play) ||
-            !resolve(handle, "ca_strerror", ca.describe))
+        if (!handle || !resolveSymbol(handle, "ca_context_create", ca.create) ||
+            !resolveSymbol(handle, "ca_context_destroy", ca.destroy) ||
+            !resolveSymbol(handle, "ca_context_change_props", ca.changeProps) ||
+            !resolveSymbol(handle, "ca_context_play", ca.play) ||
+            !resolveSymbol(handle, "ca_strerror", ca.describe))
             return Library{};
         return ca;
     }();

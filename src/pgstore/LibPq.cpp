@@ -1,16 +1,10 @@
 #include "pgstore/LibPq.h"
 
-#include <dlfcn.h>
+#include "support/LibrarySymbol.h"
 
 namespace tally {
 
 namespace {
-
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
 
 LibPq load() {
     // The soname of libpq's stable interface; the handle stays open for the
@@ -19,18 +13,20 @@ LibPq load() {
     LibPq pq;
     if (!library)
         return pq;
-    const bool found =
-        resolve(library, "PQconninfoParse", pq.conninfoParse) &&
-        resolve(library, "PQconninfoFree", pq.conninfoFree) &&
-        resolve(library, "PQfreemem", pq.freemem) && resolve(library, "PQstatus", pq.status) &&
-        resolve(library, "PQconsumeInput", pq.consumeInput) &&
-        resolve(library, "PQprepare", pq.prepare) &&
-        resolve(library, "PQexecPrepared", pq.execPrepared) &&
-        resolve(library, "PQresultStatus", pq.resultStatus) &&
-        resolve(library, "PQresultErrorField", pq.resultErrorField) &&
-        resolve(library, "PQntuples", pq.ntuples) && resolve(library, "PQnfields", pq.nfields) &&
-        resolve(library, "PQgetvalue", pq.getvalue) &&
-        resolve(library, "PQgetlength", pq.getlength) && resolve(library, "PQclear", pq.clear);
+    const bool found = resolveSymbol(library, "PQconninfoParse", pq.conninfoParse) &&
+                       resolveSymbol(library, "PQconninfoFree", pq.conninfoFree) &&
+                       resolveSymbol(library, "PQfreemem", pq.freemem) &&
+                       resolveSymbol(library, "PQstatus", pq.status) &&
+                       resolveSymbol(library, "PQconsumeInput", pq.consumeInput) &&
+                       resolveSymbol(library, "PQprepare", pq.prepare) &&
+                       resolveSymbol(library, "PQexecPrepared", pq.execPrepared) &&
+                       resolveSymbol(library, "PQresultStatus", pq.resultStatus) &&
+                       resolveSymbol(library, "PQresultErrorField", pq.resultErrorField) &&
+                       resolveSymbol(library, "PQntuples", pq.ntuples) &&
+                       resolveSymbol(library, "PQnfields", pq.nfields) &&
+                       resolveSymbol(library, "PQgetvalue", pq.getvalue) &&
+                       resolveSymbol(library, "PQgetlength", pq.getlength) &&
+                       resolveSymbol(library, "PQclear", pq.clear);
     if (!found)
         pq = LibPq{};
     return pq;

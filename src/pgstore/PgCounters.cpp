@@ -113,12 +113,13 @@ Result<ChangeResult> PgCounters::applyOnce(const ItemOperation& op, const QUuid&
             stepAsShown(*m_connection, op, context, commitSent);
         if (stepped && stepped.value())
             return *stepped.value();
-        if (!stepped && stepped.error().number != err::PgChangeRepeated)
-            return stepped.error();
         if (!stepped) {
+            if (stepped.error().number != err::PgChangeRepeated)
+                return stepped.error();
             if (std::optional<Result<ChangeResult>> before = appliedBefore())
                 return *before;
         }
+        // Not as shown: nothing happened; the transaction's way decides.
         commitSent = false;
     }
     PgTransaction transaction(*m_connection);
