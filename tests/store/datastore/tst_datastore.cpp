@@ -1,5 +1,6 @@
 #include "store/DataFile.h"
 #include "store/DataStore.h"
+#include "helpers/CiSkip.h"
 #include "helpers/FileBytes.h"
 #include "helpers/LoadGate.h"
 
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(writeBytes(f.path, BookC));
         setMtime(f.path, seen + shift);
         if (mtime(f.path) == seen)
-            QSKIP("this file system does not keep times that fine");
+            TALLY_SKIP_UNLESS_CI(QStringLiteral("this file system does not keep times that fine"));
         QCOMPARE(f.store.reloadIfChanged(), Poll::Loaded);
         QCOMPARE(names(f.items), QStringList{u"c"_s});
         QCOMPARE(f.store.lastFileTime(), seen + shift);
